@@ -1,0 +1,21 @@
+#include "config/window_definition.hpp"
+
+#include "config/identity.hpp"
+
+namespace corvane::config {
+
+Expected<WindowDefinition> main_window_definition() {
+    auto address = parse_url(web_app_address());
+    if (!address) return Error{address.error()};
+    WindowDefinition window;
+    window.url = WindowUrl{WindowUrl::Kind::External, {}, std::move(*address)};
+    window.title = std::string(kProductName);
+    window.width = 1280;
+    window.height = 800;
+    window.minWidth = 1024;
+    window.minHeight = 600;
+    window.center = true;
+    return window;
+}
+
+}  // namespace corvane::config

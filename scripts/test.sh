@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite.
+# Browser-level tests need a display and a session bus; when none is given
+# they get their own (Xvfb and dbus-run-session).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+build_dir=${BUILD_DIR:-build}
+cmake -S . -B "$build_dir" -DCORVANE_BUILD_TESTS=ON ${CMAKE_ARGS:-}
+cmake --build "$build_dir" -j "$(nproc)"
+
+run_ctest() { ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"; }
+if [ -z "${DISPLAY:-}" ]; then
+  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" bash -c "$(declare -f run_ctest); build_dir='$build_dir'; run_ctest $*"
+fi
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  exec dbus-run-session -- bash -c "$(declare -f run_ctest); build_dir='$build_dir'; run_ctest $*"
+fi
+run_ctest "$@"

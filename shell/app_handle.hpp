@@ -1,0 +1,30 @@
+// What plugins and the app's hooks may ask of the running application.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "config/app_context.hpp"
+#include "shell/window.hpp"
+
+namespace corvane::shell {
+
+class TrayIcon {
+public:
+    virtual ~TrayIcon() = default;
+    virtual const std::string& id() const = 0;
+};
+
+class AppHandle {
+public:
+    virtual ~AppHandle() = default;
+    virtual const config::AppContext& context() const = 0;
+    virtual Window* window(std::string_view label) = 0;
+    virtual TrayIcon* tray_by_id(std::string_view id) = 0;
+    // Ends the event loop; the loop then reports this exit code.
+    virtual void exit(int code) = 0;
+    // Starts the program's own executable again and ends this process.
+    virtual void restart() = 0;
+};
+
+}  // namespace corvane::shell

@@ -1,0 +1,42 @@
+#include "shell/request.hpp"
+
+namespace corvane::shell {
+namespace {
+
+Error argument_error(const Request& request, std::string_view key, std::string_view reason) {
+    return make_error("invalid argument `" + std::string(key) + "` for command `" + request.command +
+                      "`: " + std::string(reason));
+}
+
+std::string type_name(const Json& value) { return value.type_name(); }
+
+}  // namespace
+
+Expected<std::optional<Json>> read_json_arg(const Request& request, std::string_view key) {
+    const Json* args = std::get_if<Json>(&request.payload);
+    if (!args) return argument_error(request, key, "the page sent a byte payload where a value was expected");
+    if (!args->is_object()) return argument_error(request, key, "the arguments are not an object");
+    const auto it = args->find(key);
+    if (it == args->end()) return std::optional<Json>{};
+    return std::optional<Json>{*it};
+}
+
+Expected<std::string> read_string_arg(const Request& request, std::string_view key) {
+    auto value = read_json_arg(request, key);
+    if (!value) return Error{value.error()};
+    if (!value->has_value()) return argument_error(request, key, "missing required key");
+    if (!(*value)->is_string())
+        return argument_error(request, key, "expected a string, found " + type_name(**value));
+    return (*value)->get<std::string>();
+}
+
+Expected<std::optional<std::string>> read_optional_string_arg(const Request& request, std::string_view key) {
+    auto value = read_json_arg(request, key);
+    if (!value) return Error{value.error()};
+    if (!value->has_value() || (*value)->is_null()) return std::optional<std::string>{};
+    if (!(*value)->is_string())
+        return argument_error(request, key, "expected a string or null, found " + type_name(**value));
+    return std::optional<std::string>{(*value)->get<std::string>()};
+}
+
+}  // namespace corvane::shell

@@ -1,0 +1,20 @@
+#include "shell/responder.hpp"
+
+namespace corvane::shell {
+
+Responder::Responder(Sink sink) : state_(std::make_shared<State>(State{std::move(sink), false})) {}
+
+void Responder::answer(Answer answer) const {
+    if (!state_ || state_->answered) return;
+    state_->answered = true;
+    // The sink may drop the last reference to state_; move it out first.
+    Sink sink = std::move(state_->sink);
+    if (sink) sink(std::move(answer));
+}
+
+void Responder::resolve(const Json& value) const { answer(Answer{true, value.dump()}); }
+void Responder::resolve_json(std::string json_text) const { answer(Answer{true, std::move(json_text)}); }
+void Responder::reject(std::string error) const { answer(Answer{false, std::move(error)}); }
+bool Responder::answered() const { return state_ && state_->answered; }
+
+}  // namespace corvane::shell
