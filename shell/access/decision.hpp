@@ -36,6 +36,13 @@ struct RouteApp {};
 
 using Decision = std::variant<Dropped, Refused, RoutePlugin, RouteApp>;
 
+// The shell's own command that fetches channel data: never refused by the
+// access step, whatever the tables say. The bridge serves it itself.
+inline constexpr std::string_view kChannelDataCommand = "fetch_channel_data";
+
+// Whether one grant admits a request from this window, web view and origin.
+bool grant_admits(const config::CommandGrant& grant, const RequestSource& source);
+
 Decision decide(const config::AccessTables& tables, std::string_view command, const RequestSource& source);
 
 }  // namespace corvane::shell::access
