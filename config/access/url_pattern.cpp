@@ -78,6 +78,15 @@ struct PatternParts {
 };
 
 Expected<PatternParts> split_pattern(std::string_view text) {
+    // After '*' a '?' is the standard's "optional" modifier, not the start of
+    // the search; modifiers are not supported, and guessing would misread.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            ++i;
+        } else if (text[i] == '*' && i + 1 < text.size() && text[i + 1] == '?') {
+            return make_error("URL pattern " + quoted(text) + ": the modifier '?' after '*' is not supported");
+        }
+    }
     PatternParts p;
     const auto colon = find_unescaped(text, ":/?#");
     if (colon == std::string_view::npos || text[colon] != ':' || colon == 0)
