@@ -24,6 +24,7 @@ std::vector<const config::CommandGrant*> admitted_grants(const config::AccessTab
     if (tables.denied_commands.find(command) != tables.denied_commands.end()) return admitted;
     const auto found = tables.allowed_commands.find(command);
     if (found == tables.allowed_commands.end()) return admitted;
+    admitted.reserve(found->second.size());
     for (const auto& grant : found->second)
         if (grant_admits(grant, source)) admitted.push_back(&grant);
     return admitted;
