@@ -26,6 +26,7 @@ struct Refused {
     std::string message;
 };
 // A plugin command ("plugin:<plugin>|<command>") admitted by these grants.
+// The grants point into the tables, which outlive every request.
 struct RoutePlugin {
     std::string plugin;
     std::string command;
