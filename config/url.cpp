@@ -173,6 +173,40 @@ std::string normalise_path(std::string_view path, bool special) {
 
 }  // namespace
 
+std::string percent_encode(std::string_view text, PercentEncodeSet set) {
+    auto needs_escape = [set](unsigned char c) {
+        if (c < 0x20 || c > 0x7e) return true;
+        const auto in = [c](std::string_view chars) { return chars.find(static_cast<char>(c)) != std::string_view::npos; };
+        switch (set) {
+            case PercentEncodeSet::fragment:
+                return in(" \"<>`");
+            case PercentEncodeSet::query:
+                return in(" \"#<>");
+            case PercentEncodeSet::special_query:
+                return in(" \"#<>'");
+            case PercentEncodeSet::path:
+                return in(" \"#<>?`{}");
+            case PercentEncodeSet::userinfo:
+                return in(" \"#<>?`{}/:;=@[\\]^|");
+        }
+        return false;
+    };
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (needs_escape(u)) {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
     if (scheme == "http" || scheme == "ws") return 80;
     if (scheme == "https" || scheme == "wss") return 443;
@@ -226,11 +260,12 @@ Expected<Url> parse_url(std::string_view raw) {
     // Fragment and query come off first; neither can contain the other's marker
     // before it.
     if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
-        url.fragment = std::string(rest.substr(hash + 1));
+        url.fragment = percent_encode(rest.substr(hash + 1), PercentEncodeSet::fragment);
         rest = rest.substr(0, hash);
     }
     if (const auto question = rest.find('?'); question != std::string_view::npos) {
-        url.query = std::string(rest.substr(question + 1));
+        url.query = percent_encode(rest.substr(question + 1),
+                                   special ? PercentEncodeSet::special_query : PercentEncodeSet::query);
         rest = rest.substr(0, question);
     }
 
@@ -254,8 +289,9 @@ Expected<Url> parse_url(std::string_view raw) {
         if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
             const std::string_view userinfo = authority.substr(0, at);
             const auto sep = userinfo.find(':');
-            url.username = std::string(userinfo.substr(0, sep));
-            if (sep != std::string_view::npos) url.password = std::string(userinfo.substr(sep + 1));
+            url.username = percent_encode(userinfo.substr(0, sep), PercentEncodeSet::userinfo);
+            if (sep != std::string_view::npos)
+                url.password = percent_encode(userinfo.substr(sep + 1), PercentEncodeSet::userinfo);
             authority.remove_prefix(at + 1);
         }
         std::string_view host_text = authority;
@@ -280,12 +316,17 @@ Expected<Url> parse_url(std::string_view raw) {
                 return make_error("invalid port in URL '" + std::string(raw) + "'");
             if (default_port(url.scheme) != port) url.port = static_cast<std::uint16_t>(port);
         }
+        if (url.scheme == "file") {
+            if (!url.username.empty() || !url.password.empty() || url.port)
+                return make_error("file URL '" + std::string(raw) + "' cannot have credentials or a port");
+            if (url.host == "localhost") url.host.clear();
+        }
     }
 
     if (special) {
-        url.path = normalise_path(rest.empty() ? "/" : rest, special);
+        url.path = normalise_path(rest.empty() ? "/" : percent_encode(rest, PercentEncodeSet::path), special);
     } else if (has_authority && !rest.empty()) {
-        url.path = normalise_path(rest, special);
+        url.path = normalise_path(percent_encode(rest, PercentEncodeSet::path), special);
     } else {
         url.path = std::string(rest);
     }

@@ -26,6 +26,7 @@ struct Refused {
     std::string message;
 };
 // A plugin command ("plugin:<plugin>|<command>") admitted by these grants.
+// The grants point into the tables, which outlive every request.
 struct RoutePlugin {
     std::string plugin;
     std::string command;
@@ -35,6 +36,13 @@ struct RoutePlugin {
 struct RouteApp {};
 
 using Decision = std::variant<Dropped, Refused, RoutePlugin, RouteApp>;
+
+// The shell's own command that fetches channel data: never refused by the
+// access step, whatever the tables say. The bridge serves it itself.
+inline constexpr std::string_view kChannelDataCommand = "fetch_channel_data";
+
+// Whether one grant admits a request from this window, web view and origin.
+bool grant_admits(const config::CommandGrant& grant, const RequestSource& source);
 
 Decision decide(const config::AccessTables& tables, std::string_view command, const RequestSource& source);
 

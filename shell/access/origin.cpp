@@ -1,0 +1,13 @@
+#include "shell/access/origin.hpp"
+
+#include <algorithm>
+
+namespace corvane::shell::access {
+
+Origin classify_origin(const config::Url& page, std::span<const std::string_view> shell_schemes) {
+    if (std::find(shell_schemes.begin(), shell_schemes.end(), page.scheme) != shell_schemes.end())
+        return Origin{true, std::nullopt};
+    return Origin{false, page};
+}
+
+}  // namespace corvane::shell::access
