@@ -1,5 +1,6 @@
 #include "shell/random_token.hpp"
 
+#include <openssl/crypto.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,11 +31,9 @@ Expected<std::string> random_hex(std::size_t bytes) {
 }
 
 bool equal_in_constant_time(std::string_view a, std::string_view b) {
+    // The length of the key is no secret; its bytes are.
     if (a.size() != b.size()) return false;
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        difference = static_cast<unsigned char>(difference | (static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(b[i])));
-    return difference == 0;
+    return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace corvane::shell
