@@ -30,7 +30,8 @@ void deliver(const std::weak_ptr<AnswerLease>& weak_lease, unsigned long documen
     GVariantBuilder arguments;
     g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&arguments, "{sv}", "id", g_variant_new_double(static_cast<double>(id)));
-    g_variant_builder_add(&arguments, "{sv}", "ok", g_variant_new_boolean(answer.ok));
+    // Call arguments take numbers and strings but no booleans: 1 for success, 0 otherwise.
+    g_variant_builder_add(&arguments, "{sv}", "ok", g_variant_new_double(answer.ok ? 1 : 0));
     g_variant_builder_add(&arguments, "{sv}", "payload", g_variant_new_string(payload.c_str()));
     webkit_web_view_call_async_javascript_function(
         lease->view, kAnswerCall, -1, g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
@@ -76,8 +77,9 @@ void ShellWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoint
     if (event == WEBKIT_LOAD_COMMITTED) ++static_cast<ShellWebView*>(self)->lease_->document;
 }
 
-void ShellWebView::on_message(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+void ShellWebView::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     auto* self = static_cast<ShellWebView*>(data);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!jsc_value_is_string(value)) {
         std::fprintf(stderr, "page request dropped: not a text message\n");
         return;

@@ -36,7 +36,7 @@ public:
     const std::string& label() const { return label_; }
 
 private:
-    static void on_message(WebKitUserContentManager*, JSCValue* value, gpointer self);
+    static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
 
     const RequestBridge& bridge_;
