@@ -10,6 +10,7 @@
 
 #include "harness.hpp"
 #include "probe_app.hpp"
+#include "shell/core_groups.hpp"
 #include "shell/gtk/native_access.hpp"
 
 namespace corvane::shell::testing {
@@ -139,6 +140,120 @@ TEST(App, ASecondStartBringsBackTheHiddenMainWindowAndEndsWithZero) {
         const auto got = read(out, buffer, sizeof buffer - 1);
         close(out);
         EXPECT_EQ(got, 0) << "the second start became ready itself: " << buffer;
+        s.app().exit(0);
+    });
+}
+
+// Runs a program to its end with a deadline; its exit status and output.
+struct Finished {
+    bool in_time = false;
+    int status = -1;
+    std::string output;
+};
+
+Finished run_program(const std::vector<std::string>& arguments, double seconds) {
+    std::vector<gchar*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<gchar*>(argument.c_str()));
+    argv.push_back(nullptr);
+    Finished finished;
+    gchar* out = nullptr;
+    GError* error = nullptr;
+    GSubprocess* process = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error);
+    if (!process) {
+        ADD_FAILURE() << error->message;
+        g_error_free(error);
+        return finished;
+    }
+    GCancellable* deadline = g_cancellable_new();
+    const guint timer = g_timeout_add(static_cast<guint>(seconds * 1000), [](gpointer cancellable) {
+        g_cancellable_cancel(G_CANCELLABLE(cancellable));
+        return G_SOURCE_REMOVE;
+    }, deadline);
+    finished.in_time = g_subprocess_communicate_utf8(process, nullptr, deadline, &out, nullptr, &error);
+    if (finished.in_time) {
+        g_source_remove(timer);
+        g_subprocess_wait(process, nullptr, nullptr);
+        finished.status = g_subprocess_get_exit_status(process);
+    } else {
+        g_subprocess_force_exit(process);
+        g_subprocess_wait(process, nullptr, nullptr);
+    }
+    if (error) g_error_free(error);
+    finished.output = out ? out : "";
+    g_free(out);
+    g_object_unref(deadline);
+    g_object_unref(process);
+    return finished;
+}
+
+TEST(App, RestartRunsTheProgramAgainInTheSameProcess) {
+    // The restarted program becomes ready under the same application id, so
+    // the name on the session bus was given up; the exit status is the
+    // restarted program's, so the first one did not end on its own.
+    const Finished finished = run_program({CORVANE_RESTART_PROBE, unique_app_id()}, 30);
+    ASSERT_TRUE(finished.in_time);
+    EXPECT_EQ(finished.output, "ready\nrestarted\n");
+    EXPECT_EQ(finished.status, 5);
+}
+
+TEST(App, ABrokenSetupStepEndsTheProcessWithItsMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Builder builder = Builder::make_default();
+            builder.setup([](AppHandle&) -> Expected<void> { return make_error("no printer spooler"); });
+            run_app(std::move(builder), test_context(), [](Session& s) { s.app().exit(0); });
+        },
+        "Failed to setup app: no printer spooler");
+}
+
+TEST(App, BuildFailsWhenAPluginCannotBeSetUpOrTheIdIsInvalid) {
+    class Broken final : public Plugin {
+    public:
+        std::string_view name() const override { return "broken"; }
+        Expected<void> setup(AppHandle&) override { return make_error("no state folder"); }
+        bool invoke(std::string_view, Request&, AppHandle&) override { return false; }
+    };
+    Builder with_broken = Builder::make_default();
+    with_broken.plugin(std::make_unique<Broken>());
+    auto built = std::move(with_broken).build(test_context());
+    ASSERT_FALSE(built);
+    EXPECT_EQ(built.error(), "plugin broken: no state folder");
+
+    auto context = test_context();
+    context.config.bundleIdentifier = "not an id";
+    built = Builder::make_default().build(std::move(context));
+    ASSERT_FALSE(built);
+    EXPECT_EQ(built.error(), "not a valid application identifier: not an id");
+}
+
+TEST(App, DeliversResizesToListenersAndAnswersWindowQueriesFromTheRealWindow) {
+    Probe probe;
+    run_app(probe_builder(probe), test_context(), [&](Session& s) {
+        GtkWindow* window = gtk::gtk_window_of(s.main());
+        ASSERT_TRUE(s.spin_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(window)); }, 5));
+        probe.events.clear();
+        gtk_window_resize(window, 1300, 900);
+        EXPECT_TRUE(s.spin_until([&] { return saw(probe, WindowEventKind::Resized); }, 5));
+
+        auto groups = make_core_groups();
+        ASSERT_TRUE(groups);
+        const auto ask = [&](std::string_view command) {
+            std::optional<Answer> answer;
+            Request request;
+            request.command = "plugin:window|" + std::string(command);
+            request.window_label = "main";
+            request.responder = Responder([&](Answer a) { answer = a; });
+            EXPECT_TRUE(groups->find("window")->invoke(command, request, s.app()));
+            return answer ? answer->payload : "no answer";
+        };
+        EXPECT_EQ(ask("title"), R"("Corvane POS")");
+        EXPECT_EQ(ask("is_visible"), "true");
+        EXPECT_EQ(ask("scale_factor"), "1.0");
+        GtkAllocation area{};
+        gtk_widget_get_allocation(GTK_WIDGET(s.view()), &area);
+        EXPECT_GE(area.width, 1024);
+        EXPECT_EQ(ask("inner_size"), Json({{"height", area.height}, {"width", area.width}}).dump());
         s.app().exit(0);
     });
 }

@@ -33,6 +33,7 @@ TEST(StartPage, RunsItsScriptByDigestAndItsStyleByNonce) {
                          &navigations);
         ASSERT_TRUE(s.load("corvane://localhost/"));
         EXPECT_EQ(s.call("return getComputedStyle(document.body).backgroundColor;"), "rgb(15, 23, 42)");
+        EXPECT_EQ(s.call("return String(window.isSecureContext);"), "true");
         const std::string policy =
             s.call("const r = await fetch(location.href); return String(r.headers.get('content-security-policy'));")
                 .value_or("");
