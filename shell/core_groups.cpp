@@ -1,0 +1,50 @@
+#include "shell/core_groups.hpp"
+
+namespace corvane::shell {
+namespace {
+
+// A group whose commands are still to come: it knows none, so each request
+// ends as "Command <name> not found" through the usual routing.
+class PendingGroup final : public Plugin {
+public:
+    explicit PendingGroup(std::string name) : name_(std::move(name)) {}
+    std::string_view name() const override { return name_; }
+    bool invoke(std::string_view, Request&, AppHandle&) override { return false; }
+
+private:
+    std::string name_;
+};
+
+}  // namespace
+
+Expected<void> CoreGroups::add(std::unique_ptr<Plugin> group) {
+    std::string name(group->name());
+    if (groups_.contains(name)) return make_error("command group " + name + " registered twice");
+    groups_.emplace(std::move(name), std::move(group));
+    return {};
+}
+
+Plugin* CoreGroups::find(std::string_view name) const {
+    const auto it = groups_.find(name);
+    return it == groups_.end() ? nullptr : it->second.get();
+}
+
+Expected<CoreGroups> make_core_groups() {
+    CoreGroups groups;
+    std::unique_ptr<Plugin> all[] = {
+        make_app_group(),
+        std::make_unique<PendingGroup>("event"),
+        std::make_unique<PendingGroup>("image"),
+        std::make_unique<PendingGroup>("menu"),
+        std::make_unique<PendingGroup>("path"),
+        std::make_unique<PendingGroup>("resources"),
+        std::make_unique<PendingGroup>("tray"),
+        std::make_unique<PendingGroup>("webview"),
+        make_window_group(),
+    };
+    for (auto& group : all)
+        if (auto added = groups.add(std::move(group)); !added) return Error{added.error()};
+    return groups;
+}
+
+}  // namespace corvane::shell

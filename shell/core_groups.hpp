@@ -1,0 +1,32 @@
+// The shell's built-in command groups, reached as "plugin:<group>|<command>"
+// like any plugin. Each group is registered once under its own name.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/expected.hpp"
+#include "shell/plugin.hpp"
+
+namespace corvane::shell {
+
+class CoreGroups {
+public:
+    // Registering a name twice is a defect of the shell, reported as an error.
+    Expected<void> add(std::unique_ptr<Plugin> group);
+    Plugin* find(std::string_view name) const;
+
+private:
+    std::map<std::string, std::unique_ptr<Plugin>, std::less<>> groups_;
+};
+
+// The nine groups: "app", "event", "image", "menu", "path", "resources",
+// "tray", "webview", "window".
+Expected<CoreGroups> make_core_groups();
+
+std::unique_ptr<Plugin> make_app_group();
+std::unique_ptr<Plugin> make_window_group();
+
+}  // namespace corvane::shell

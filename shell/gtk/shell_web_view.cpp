@@ -1,0 +1,101 @@
+#include "shell/gtk/shell_web_view.hpp"
+
+#include <cstdio>
+
+namespace corvane::shell::gtk {
+namespace {
+
+constexpr char kHandlerName[] = "corvane";
+// The answer goes in as call arguments, never as script text, so nothing the
+// page or a command supplied is ever parsed as code.
+constexpr char kAnswerCall[] = "window.__corvane_answer(id, ok, payload);";
+
+void add_top_frame_script(WebKitUserContentManager* content, const std::string& source) {
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
+void deliver(const std::weak_ptr<AnswerLease>& weak_lease, unsigned long document, std::int64_t id,
+             const Answer& answer) {
+    const auto lease = weak_lease.lock();
+    if (!lease || lease->document != document) return;
+    std::string payload = answer.payload;
+    if (!g_utf8_validate(payload.data(), static_cast<gssize>(payload.size()), nullptr)) {
+        gchar* valid = g_utf8_make_valid(payload.data(), static_cast<gssize>(payload.size()));
+        payload = valid;
+        g_free(valid);
+    }
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&arguments, "{sv}", "id", g_variant_new_double(static_cast<double>(id)));
+    // Call arguments take numbers and strings but no booleans: 1 for success, 0 otherwise.
+    g_variant_builder_add(&arguments, "{sv}", "ok", g_variant_new_double(answer.ok ? 1 : 0));
+    g_variant_builder_add(&arguments, "{sv}", "payload", g_variant_new_string(payload.c_str()));
+    webkit_web_view_call_async_javascript_function(
+        lease->view, kAnswerCall, -1, g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer) {
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            if (value) g_object_unref(value);
+            // The page may have gone between answer and delivery; nothing to do then.
+            if (error) g_error_free(error);
+        },
+        nullptr);
+}
+
+}  // namespace
+
+ShellWebView::ShellWebView(WebKitWebContext* context, const RequestBridge& bridge,
+                           const std::vector<std::string>& page_scripts, std::string label, std::string window_label)
+    : bridge_(bridge),
+      label_(std::move(label)),
+      window_label_(std::move(window_label)),
+      content_(GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())),
+      lease_(std::make_shared<AnswerLease>()) {
+    add_top_frame_script(content_.get(), bridge_.page_script());
+    for (const auto& script : page_scripts) add_top_frame_script(content_.get(), script);
+    webkit_user_content_manager_register_script_message_handler(content_.get(), kHandlerName);
+    g_signal_connect(content_.get(), "script-message-received::corvane", G_CALLBACK(on_message), this);
+
+    auto* view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_.get(), nullptr));
+    // A new widget's reference is floating; sinking it makes it ours.
+    view_ = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
+    lease_->view = view;
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+}
+
+ShellWebView::~ShellWebView() {
+    g_signal_handlers_disconnect_by_data(content_.get(), this);
+    g_signal_handlers_disconnect_by_data(view_.get(), this);
+    lease_.reset();
+}
+
+void ShellWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    if (event == WEBKIT_LOAD_COMMITTED) ++static_cast<ShellWebView*>(self)->lease_->document;
+}
+
+void ShellWebView::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto* self = static_cast<ShellWebView*>(data);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_string(value)) {
+        std::fprintf(stderr, "page request dropped: not a text message\n");
+        return;
+    }
+    gchar* text = jsc_value_to_string(value);
+    const std::string message_text(text ? text : "");
+    g_free(text);
+    // The bridge script runs in the top frame only, so the web view's address
+    // is the address of the frame that sent the request.
+    const char* uri = webkit_web_view_get_uri(self->view());
+    const PageMessage message{message_text, uri ? uri : "", self->window_label_, self->label_};
+    std::weak_ptr<AnswerLease> lease = self->lease_;
+    const unsigned long document = self->lease_->document;
+    self->bridge_.receive(message, [lease, document](std::int64_t id, const Answer& answer) {
+        deliver(lease, document, id, answer);
+    });
+}
+
+}  // namespace corvane::shell::gtk

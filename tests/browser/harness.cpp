@@ -1,0 +1,114 @@
+#include "harness.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "config/build_context.hpp"
+#include "shell/gtk/native_access.hpp"
+#include "src/embedded_assets.hpp"
+
+namespace corvane::shell::testing {
+namespace {
+
+// The whole scenario's bound; single waits are shorter.
+constexpr unsigned kScenarioSeconds = 40;
+constexpr int kOverrunExitCode = 99;
+
+}  // namespace
+
+Window& Session::main() {
+    Window* window = app_.window("main");
+    if (!window) throw std::runtime_error("no main window");
+    return *window;
+}
+
+WebKitWebView* Session::view() { return gtk::web_view_of(main()); }
+
+bool Session::spin_until(const std::function<bool()>& done, double seconds) {
+    bool timed_out = false;
+    const guint timer = g_timeout_add(static_cast<guint>(seconds * 1000), [](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+    }, &timed_out);
+    while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
+    if (!timed_out) g_source_remove(timer);
+    return done();
+}
+
+bool Session::load(const std::string& uri) {
+    bool finished = false;
+    const gulong handler = g_signal_connect(view(), "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
+        if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(flag) = true;
+    }), &finished);
+    webkit_web_view_load_uri(view(), uri.c_str());
+    const bool ok = spin_until([&] { return finished; });
+    g_signal_handler_disconnect(view(), handler);
+    return ok;
+}
+
+std::optional<std::string> Session::call(const std::string& body) {
+    struct Outcome {
+        bool done = false;
+        std::optional<std::string> text;
+    } outcome;
+    webkit_web_view_call_async_javascript_function(
+        view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* out = static_cast<Outcome*>(data);
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            if (value) {
+                gchar* text = jsc_value_to_string(value);
+                out->text = text;
+                g_free(text);
+                g_object_unref(value);
+            } else {
+                ADD_FAILURE() << "page script failed: " << (error ? error->message : "?");
+                if (error) g_error_free(error);
+            }
+            out->done = true;
+        },
+        &outcome);
+    // The callback writes into `outcome`, so wait for it even past the
+    // deadline's failure report; WebKit always completes the call.
+    if (!spin_until([&] { return outcome.done; }))
+        ADD_FAILURE() << "page script did not finish in time: " << body;
+    spin_until([&] { return outcome.done; }, 30);
+    return outcome.text;
+}
+
+std::string unique_app_id() { return "com.corvane.pos.test.p" + std::to_string(getpid()); }
+
+config::AppContext test_context() {
+    auto context = config::build_context(app::make_embedded_asset_store());
+    if (!context) throw std::runtime_error(context.error());
+    context->config.bundleIdentifier = unique_app_id();
+    // Tests open their own pages; the window starts on the local one.
+    context->config.windows.at(0).url = config::WindowUrl{};
+    return std::move(*context);
+}
+
+int run_app(Builder builder, config::AppContext context, const Scenario& scenario) {
+    auto app = std::move(builder).build(std::move(context));
+    if (!app) {
+        ADD_FAILURE() << "build failed: " << app.error();
+        return -1;
+    }
+    const guint watchdog = g_timeout_add_seconds(kScenarioSeconds, [](gpointer handle) {
+        ADD_FAILURE() << "scenario overran its deadline";
+        static_cast<AppHandle*>(handle)->exit(kOverrunExitCode);
+        return G_SOURCE_REMOVE;
+    }, &(*app)->handle());
+    bool started = false;
+    const int code = (*app)->run([&](AppHandle& handle, RunEventKind kind) {
+        if (kind != RunEventKind::Ready || started) return;
+        started = true;
+        Session session(handle);
+        scenario(session);
+    });
+    if (code != kOverrunExitCode) g_source_remove(watchdog);
+    EXPECT_TRUE(started) << "the loop never became ready";
+    return code;
+}
+
+}  // namespace corvane::shell::testing

@@ -1,0 +1,47 @@
+// Runs a real application on the shell with a real web view and drives it
+// from inside its event loop. Every wait has a deadline; a scenario that
+// overruns fails and ends the loop.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "config/app_context.hpp"
+#include "shell/builder.hpp"
+
+namespace corvane::shell::testing {
+
+class Session {
+public:
+    explicit Session(AppHandle& app) : app_(app) {}
+    AppHandle& app() { return app_; }
+    Window& main();
+    WebKitWebView* view();
+
+    // Spins the loop until `done` holds; false when `seconds` pass first.
+    bool spin_until(const std::function<bool()>& done, double seconds = 10);
+    // Loads the address and waits until the load has finished.
+    bool load(const std::string& uri);
+    // Runs an async function body in the page and gives its result as text;
+    // nothing when it threw or did not finish in time.
+    std::optional<std::string> call(const std::string& body);
+
+private:
+    AppHandle& app_;
+};
+
+// The compiled-in context with an application id of this process's own, so
+// that tests running side by side do not find each other on the session bus.
+config::AppContext test_context();
+std::string unique_app_id();
+
+using Scenario = std::function<void(Session&)>;
+// Builds the application from `builder` and `context` and runs it; the
+// scenario runs once the loop is ready and should end with app().exit().
+// Returns run()'s exit code.
+int run_app(Builder builder, config::AppContext context, const Scenario& scenario);
+
+}  // namespace corvane::shell::testing

@@ -1,0 +1,148 @@
+// The local scheme in the real web view: the start page runs under its
+// policy, and an inline script the policy does not name is refused.
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <map>
+
+#include "config/identity.hpp"
+#include "harness.hpp"
+#include "probe_app.hpp"
+
+namespace corvane::shell::testing {
+namespace {
+
+TEST(StartPage, RunsItsScriptByDigestAndItsStyleByNonce) {
+    Probe probe;
+    std::vector<std::string> navigations;
+    run_app(probe_builder(probe), test_context(), [&](Session& s) {
+        // The page forwards to the remote application; catch that request
+        // instead of sending it to the network.
+        g_signal_connect(s.view(), "decide-policy",
+                         G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                       gpointer seen) -> gboolean {
+                             if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+                             auto* action = webkit_navigation_policy_decision_get_navigation_action(
+                                 WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                             const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                             if (uri.rfind("corvane:", 0) == 0) return FALSE;
+                             static_cast<std::vector<std::string>*>(seen)->push_back(uri);
+                             webkit_policy_decision_ignore(decision);
+                             return TRUE;
+                         }),
+                         &navigations);
+        ASSERT_TRUE(s.load("corvane://localhost/"));
+        EXPECT_EQ(s.call("return getComputedStyle(document.body).backgroundColor;"), "rgb(15, 23, 42)");
+        EXPECT_EQ(s.call("return String(window.isSecureContext);"), "true");
+        const std::string policy =
+            s.call("const r = await fetch(location.href); return String(r.headers.get('content-security-policy'));")
+                .value_or("");
+        EXPECT_NE(policy.find("style-src 'self' 'unsafe-inline'"), std::string::npos) << policy;
+        EXPECT_NE(policy.find("'nonce-"), std::string::npos) << policy;
+        EXPECT_NE(policy.find("'sha256-"), std::string::npos) << policy;
+        // The nonce voids 'unsafe-inline': a style block without it is refused.
+        EXPECT_EQ(s.call(R"(
+          const style = document.createElement('style');
+          style.textContent = 'body { color: rgb(1, 2, 3) }';
+          document.head.appendChild(style);
+          return getComputedStyle(document.body).color;)"),
+                  "rgb(255, 255, 255)");
+        EXPECT_TRUE(s.spin_until([&] { return !navigations.empty(); }, 5));
+        EXPECT_EQ(navigations, std::vector<std::string>{config::web_app_address()});
+        s.app().exit(0);
+    });
+}
+
+// Pages as plain text with their script digests, for pages the real start
+// page cannot show.
+class TestStore final : public config::AssetStore {
+public:
+    struct Page {
+        std::string html;
+        std::vector<std::string> digests;
+        std::vector<config::ContentDigest> records;
+    };
+    std::map<std::string, Page, std::less<>> pages;
+
+    void add(const std::string& path, std::string html, std::vector<std::string> digests) {
+        auto& page = pages[path];
+        page.html = std::move(html);
+        page.digests = std::move(digests);
+        for (const auto& digest : page.digests) page.records.push_back({config::ContentDigest::Kind::Script, digest});
+    }
+    void prepare() override {}
+    std::optional<std::vector<std::uint8_t>> load(std::string_view path) const override {
+        auto it = pages.find(path);
+        if (it == pages.end()) return std::nullopt;
+        return std::vector<std::uint8_t>(it->second.html.begin(), it->second.html.end());
+    }
+    std::span<const config::StoredPage> entries() const override { return {}; }
+    config::DigestLists content_digests(std::string_view path) const override {
+        auto it = pages.find(path);
+        if (it == pages.end()) return {};
+        return {{}, it->second.records};
+    }
+};
+
+std::string script_digest(const std::string& text) {
+    unsigned char hash[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(text.data(), text.size(), hash, &size, EVP_sha256(), nullptr);
+    unsigned char encoded[4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1];
+    EVP_EncodeBlock(encoded, hash, static_cast<int>(size));
+    return "'sha256-" + std::string(reinterpret_cast<char*>(encoded)) + "'";
+}
+
+TEST(LocalScheme, RefusesAnInlineScriptWhoseTextNoLongerMatchesItsDigest) {
+    const std::string script = "document.title = 'script ran';";
+    auto store = std::make_unique<TestStore>();
+    store->add("/index.html", "<title>untouched</title><script>" + script + "</script>", {script_digest(script)});
+    store->add("/altered.html", "<title>untouched</title><script>" + script + " </script>", {script_digest(script)});
+    store->add("/extra.html",
+               "<title>untouched</title><script>" + script + "</script><script>document.title += ' twice';</script>",
+               {script_digest(script)});
+    auto context = test_context();
+    context.assets = std::move(store);
+    Probe probe;
+    run_app(probe_builder(probe), std::move(context), [&](Session& s) {
+        struct Case {
+            std::string path;
+            std::string title;
+        };
+        const Case cases[] = {
+            {"/index.html", "script ran"},
+            {"/altered.html", "untouched"},
+            {"/extra.html", "script ran"},
+        };
+        for (const auto& c : cases) {
+            ASSERT_TRUE(s.load("corvane://localhost" + c.path)) << c.path;
+            EXPECT_EQ(s.call("return document.title;"), c.title) << c.path;
+        }
+        s.app().exit(0);
+    });
+}
+
+TEST(LocalScheme, AnswersAnErrorWhenNoPageIsFound) {
+    auto store = std::make_unique<TestStore>();
+    store->add("/only.html", "<title>only</title>", {});
+    auto context = test_context();
+    context.assets = std::move(store);
+    Probe probe;
+    run_app(probe_builder(probe), std::move(context), [&](Session& s) {
+        bool failed = false;
+        g_signal_connect(s.view(), "load-failed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*,
+                                                                 gpointer flag) -> gboolean {
+                             *static_cast<bool*>(flag) = true;
+                             return TRUE;  // no error page, which would load over the next page
+                         }),
+                         &failed);
+        ASSERT_TRUE(s.load("corvane://localhost/missing"));
+        EXPECT_TRUE(failed);
+        ASSERT_TRUE(s.load("corvane://localhost/only"));
+        EXPECT_EQ(s.call("return document.title;"), "only");
+        s.app().exit(0);
+    });
+}
+
+}  // namespace
+}  // namespace corvane::shell::testing

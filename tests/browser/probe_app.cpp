@@ -1,0 +1,56 @@
+#include "probe_app.hpp"
+
+namespace corvane::shell::testing {
+namespace {
+
+class ProbePlugin final : public Plugin {
+public:
+    std::string_view name() const override { return "probe"; }
+    bool invoke(std::string_view command, Request& request, AppHandle&) override {
+        if (command != "ping") return false;
+        request.responder.resolve("pong");
+        return true;
+    }
+};
+
+}  // namespace
+
+Builder probe_builder(Probe& probe) {
+    Builder builder = Builder::make_default();
+    builder.plugin(std::make_unique<ProbePlugin>());
+    builder.invoke_handler([&probe](Request& request) {
+        if (request.command == "test_echo") {
+            ++probe.echo_calls;
+            probe.last_webview_label = request.webview_label;
+            request.responder.resolve(std::get<Json>(request.payload));
+            return true;
+        }
+        if (request.command == "test_hold") {
+            probe.held = request.responder;
+            return true;
+        }
+        if (request.command == "test_exit") {
+            const Json& args = std::get<Json>(request.payload);
+            request.responder.resolve(nullptr);
+            probe.app->exit(args.value("code", 0));
+            return true;
+        }
+        return false;
+    });
+    builder.setup([&probe](AppHandle& app) -> Expected<void> {
+        probe.app = &app;
+        ++probe.setup_calls;
+        probe.window_existed_at_setup = app.window("main") != nullptr;
+        return {};
+    });
+    builder.on_window_event([&probe](Window& window, WindowEvent& event) {
+        probe.events.push_back(event.kind());
+        if (event.kind() == WindowEventKind::CloseRequested && probe.cancel_close) {
+            (void)window.hide();
+            event.cancel_close();
+        }
+    });
+    return builder;
+}
+
+}  // namespace corvane::shell::testing

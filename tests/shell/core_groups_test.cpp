@@ -1,0 +1,133 @@
+#include "shell/core_groups.hpp"
+
+#include <gtest/gtest.h>
+
+#include "fake_app.hpp"
+
+namespace corvane::shell {
+namespace {
+
+struct Outcome {
+    bool known = false;
+    std::optional<Answer> answer;
+};
+
+Outcome call(Plugin& group, testing::FakeApp& app, std::string_view command, Json args = Json::object(),
+             std::string window_label = "main") {
+    Outcome outcome;
+    Request request;
+    request.command = "plugin:" + std::string(group.name()) + "|" + std::string(command);
+    request.payload = std::move(args);
+    request.window_label = std::move(window_label);
+    request.responder = Responder([&](Answer a) { outcome.answer = a; });
+    outcome.known = group.invoke(command, request, app);
+    return outcome;
+}
+
+TEST(CoreGroups, HoldsTheNineGroupsUnderTheirNames) {
+    auto groups = make_core_groups();
+    ASSERT_TRUE(groups) << groups.error();
+    for (std::string_view name : {"app", "event", "image", "menu", "path", "resources", "tray", "webview", "window"}) {
+        Plugin* group = groups->find(name);
+        ASSERT_NE(group, nullptr) << name;
+        EXPECT_EQ(group->name(), name);
+    }
+    EXPECT_EQ(groups->find("process"), nullptr);
+    EXPECT_EQ(groups->find("App"), nullptr);
+}
+
+TEST(AppGroup, AnswersFromTheApplicationContext) {
+    testing::FakeApp app;
+    app.app_context.package.name = "Shop Till";
+    app.app_context.package.version = config::SemanticVersion{2, 5, 1, "beta.1", ""};
+    app.app_context.config.bundleIdentifier = "org.example.till";
+    auto group = make_app_group();
+    struct Case {
+        std::string_view command;
+        std::string payload;
+    };
+    const Case cases[] = {
+        {"name", R"("Shop Till")"},
+        {"version", R"("2.5.1-beta.1")"},
+        {"identifier", R"("org.example.till")"},
+        {"bundle_type", "null"},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = call(*group, app, c.command);
+        ASSERT_TRUE(outcome.known && outcome.answer) << c.command;
+        EXPECT_TRUE(outcome.answer->ok);
+        EXPECT_EQ(outcome.answer->payload, c.payload) << c.command;
+    }
+    EXPECT_FALSE(call(*group, app, "app_hide").known);
+    EXPECT_FALSE(call(*group, app, "Name").known);
+}
+
+TEST(WindowGroup, ReadsTheRequestingWindowOrTheNamedOne) {
+    testing::FakeApp app;
+    auto& main = app.windows.emplace("main", testing::FakeWindow("main")).first->second;
+    main.window_title = "Till";
+    main.size = {2560, 1600};
+    main.scale = 2;
+    auto& other = app.windows.emplace("other", testing::FakeWindow("other")).first->second;
+    other.window_title = "Other";
+    other.visible = false;
+    auto group = make_window_group();
+
+    struct Case {
+        std::string_view command;
+        Json args;
+        std::string payload;
+    };
+    const Case cases[] = {
+        {"title", Json::object(), R"("Till")"},
+        {"title", {{"label", "other"}}, R"("Other")"},
+        {"is_visible", Json::object(), "true"},
+        {"is_visible", {{"label", "other"}}, "false"},
+        {"is_maximized", Json::object(), "false"},
+        {"inner_size", Json::object(), R"({"height":1600,"width":2560})"},
+        {"scale_factor", Json::object(), "2.0"},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = call(*group, app, c.command, c.args);
+        ASSERT_TRUE(outcome.known && outcome.answer) << c.command;
+        EXPECT_TRUE(outcome.answer->ok) << c.command << ": " << outcome.answer->payload;
+        EXPECT_EQ(outcome.answer->payload, c.payload) << c.command << " " << c.args;
+    }
+}
+
+TEST(WindowGroup, TogglesMaximizedBothWays) {
+    testing::FakeApp app;
+    auto& main = app.windows.emplace("main", testing::FakeWindow("main")).first->second;
+    auto group = make_window_group();
+    for (bool expected : {true, false}) {
+        const auto outcome = call(*group, app, "internal_toggle_maximize");
+        ASSERT_TRUE(outcome.answer && outcome.answer->ok);
+        EXPECT_EQ(main.maximized, expected);
+    }
+}
+
+TEST(WindowGroup, RefusesAnUnknownWindowABadLabelAndLeavesOtherCommandsUnknown) {
+    testing::FakeApp app;
+    app.windows.emplace("main", testing::FakeWindow("main"));
+    auto group = make_window_group();
+
+    auto missing = call(*group, app, "title", {{"label", "nowhere"}});
+    ASSERT_TRUE(missing.known && missing.answer);
+    EXPECT_FALSE(missing.answer->ok);
+    EXPECT_EQ(missing.answer->payload, "window not found: nowhere");
+
+    auto bad = call(*group, app, "title", {{"label", 3}});
+    ASSERT_TRUE(bad.known && bad.answer);
+    EXPECT_FALSE(bad.answer->ok);
+    EXPECT_EQ(bad.answer->payload,
+              "invalid argument `label` for command `plugin:window|title`: expected a string or null, found number");
+
+    for (std::string_view command : {"show", "hide", "toggle_maximize", "set_title"}) {
+        const auto outcome = call(*group, app, command);
+        EXPECT_FALSE(outcome.known) << command;
+        EXPECT_FALSE(outcome.answer) << command;
+    }
+}
+
+}  // namespace
+}  // namespace corvane::shell
