@@ -1,4 +1,4 @@
-// The part of a receipt text that goes into the log line.
+// How much of a receipt text goes into the log line.
 #pragma once
 
 #include <cstddef>
