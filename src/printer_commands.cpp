@@ -12,10 +12,16 @@ void list_printers(shell::Request& request) { request.responder.resolve_json("[]
 void print_receipt(shell::Request& request) {
     // `text` first: a request wrong in both arguments gets the error for `text`.
     auto text = shell::read_string_arg(request, "text");
-    if (!text) return request.responder.reject(text.error());
+    if (!text) {
+        request.responder.reject(text.error());
+        return;
+    }
     // Read so that a wrong type is refused; there is no printer to choose.
     auto printer_name = shell::read_optional_string_arg(request, "printerName");
-    if (!printer_name) return request.responder.reject(printer_name.error());
+    if (!printer_name) {
+        request.responder.reject(printer_name.error());
+        return;
+    }
 
     std::string line = "Receipt text: ";
     line += receipt_preview(*text);

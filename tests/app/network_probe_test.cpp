@@ -91,6 +91,7 @@ struct ProbeTarget {
     std::string host;
     std::uint16_t port = 0;
     std::function<void()> keep_alive;  // holds the peer's sockets while probing
+    const char* unavailable = nullptr;  // why this machine cannot host the peer
 };
 
 struct ProbeCase {
@@ -107,6 +108,7 @@ class Probe : public testing::TestWithParam<ProbeCase> {};
 TEST_P(Probe, GivesTheOutcomeAndLeavesNoDescriptorOpen) {
     const ProbeCase& c = GetParam();
     const ProbeTarget target = c.make_target();
+    if (target.unavailable) GTEST_SKIP() << target.unavailable;
     ASSERT_NE(target.port, 0) << "could not set up the peer";
     const std::size_t before = open_descriptor_count();
     EXPECT_EQ(probe_tcp(target.host, target.port, 300ms), c.reachable);
@@ -129,6 +131,20 @@ ProbeTarget full_queue() {
     return {"127.0.0.1", peer->listener.port, [peer] {}};
 }
 
+ProbeTarget listening_on_ipv6() {
+    // The probe's socket must take the family of the address it connects to.
+    auto peer = std::make_shared<UniqueFd>(::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    socklen_t length = sizeof address;
+    if (!*peer || ::bind(peer->get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(peer->get(), 16) != 0 ||
+        ::getsockname(peer->get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return {"::1", 0, [] {}, "no IPv6 loopback on this machine"};
+    return {"::1", ntohs(address.sin6_port), [peer] {}};
+}
+
 ProbeTarget unresolvable() { return {"nonexistent.invalid", 443, [] {}}; }
 
 ProbeTarget listening_by_name() {
@@ -139,6 +155,7 @@ ProbeTarget listening_by_name() {
 INSTANTIATE_TEST_SUITE_P(
     NetworkProbe, Probe,
     testing::Values(ProbeCase{"Listening", listening, true}, ProbeCase{"ListeningByName", listening_by_name, true},
+                    ProbeCase{"ListeningOnIpv6", listening_on_ipv6, true},
                     ProbeCase{"Refused", nobody_listening, false}, ProbeCase{"NoAnswer", full_queue, false},
                     ProbeCase{"Unresolvable", unresolvable, false},
                     ProbeCase{"NotAnAddress", [] { return ProbeTarget{"", 443, [] {}}; }, false}),
