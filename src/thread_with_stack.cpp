@@ -1,5 +1,6 @@
 #include "src/thread_with_stack.hpp"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -59,7 +60,10 @@ Expected<void> run_joined_thread(std::size_t stack_size, std::string name, std::
     pthread_t thread{};
     if (const int failed = pthread_create(&thread, &attributes.attributes, thread_entry, &start))
         return system_error(failed);
-    if (const int failed = pthread_join(thread, nullptr)) return system_error(failed);
+    // The thread borrows `start` from this frame, so returning while it might
+    // still run is not an option. Joining a thread just made here, which
+    // nobody else joins, does not fail in practice.
+    if (pthread_join(thread, nullptr) != 0) std::abort();
     return {};
 }
 

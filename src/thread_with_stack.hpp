@@ -14,8 +14,8 @@ namespace corvane::app {
 
 // Starts a thread with the given stack size and name (cut to the 15 bytes a
 // thread name may have), runs the body on it and joins it before returning.
-// The error, when the thread cannot be started or joined, is the system's
-// description of why.
+// The error, when the thread cannot be started, is the system's description
+// of why.
 Expected<void> run_joined_thread(std::size_t stack_size, std::string name, std::function<void()> body);
 
 // The same, handing back what the function returns.
