@@ -1,15 +1,11 @@
-// Process entry. Start-up is being assembled; for now it only proves the
-// compiled-in context builds.
-#include <cstdio>
-
-#include "config/build_context.hpp"
-#include "src/embedded_assets.hpp"
+// Process entry: settles the standard streams, the broken-pipe signal and the
+// main thread's name, then hands over to the start-up routine.
+#include "src/lib.hpp"
+#include "src/process_entry.hpp"
 
 int main() {
-    auto context = corvane::config::build_context(corvane::app::make_embedded_asset_store());
-    if (!context) {
-        std::fprintf(stderr, "%s\n", context.error().c_str());
-        return 1;
-    }
-    return 0;
+    corvane::app::ensure_standard_streams_open();
+    corvane::app::ignore_broken_pipe();
+    corvane::app::name_main_thread();
+    corvane::app::run();
 }

@@ -1,0 +1,112 @@
+#include "shell/plugins/process_plugin.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/plugins/unserved_plugin.hpp"
+#include "tests/app/fakes.hpp"
+
+namespace corvane::shell::plugins {
+namespace {
+
+using test::AnswerLog;
+using test::FakeAppHandle;
+using test::make_request;
+
+struct ExitCase {
+    const char* label;
+    std::variant<Json, std::vector<std::uint8_t>> payload;
+    std::optional<int> exit_code;  // nothing: refused with an argument error
+    const char* reason = "";       // fragment of the error when refused
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.label; }
+
+class ProcessExit : public testing::TestWithParam<ExitCase> {};
+
+TEST_P(ProcessExit, EndsTheLoopWithTheCodeOrRefusesTheArgument) {
+    const ExitCase& c = GetParam();
+    ProcessPlugin plugin;
+    FakeAppHandle app;
+    AnswerLog log;
+    Request request = make_request("plugin:process|exit", Json::object(), log);
+    request.payload = c.payload;
+
+    EXPECT_TRUE(plugin.invoke("exit", request, app));
+    ASSERT_EQ(log.answers.size(), 1u);
+    EXPECT_EQ(app.restarts, 0);
+    if (c.exit_code) {
+        EXPECT_TRUE(log.answers[0].ok) << log.answers[0].payload;
+        EXPECT_EQ(log.answers[0].payload, "null");
+        EXPECT_EQ(app.exit_codes, std::vector<int>{*c.exit_code});
+    } else {
+        const std::string& error = log.answers[0].payload;
+        EXPECT_FALSE(log.answers[0].ok);
+        EXPECT_TRUE(app.exit_codes.empty());
+        EXPECT_NE(error.find("`code`"), std::string::npos) << error;
+        EXPECT_NE(error.find("plugin:process|exit"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProcessPlugin, ProcessExit,
+    testing::Values(ExitCase{"Missing", Json::object(), 0}, ExitCase{"Null", Json{{"code", nullptr}}, 0},
+                    ExitCase{"Zero", Json{{"code", 0}}, 0}, ExitCase{"Three", Json{{"code", 3}}, 3},
+                    ExitCase{"Negative", Json{{"code", -1}}, -1},
+                    ExitCase{"LargestInt", Json{{"code", 2147483647}}, 2147483647},
+                    ExitCase{"SmallestInt", Json{{"code", -2147483648LL}}, -2147483647 - 1},
+                    ExitCase{"OtherKeysIgnored", Json{{"code", 7}, {"reason", "done"}}, 7},
+                    ExitCase{"Text", Json{{"code", "3"}}, std::nullopt, "expected an integer, found string"},
+                    ExitCase{"Fraction", Json{{"code", 1.5}}, std::nullopt, "expected an integer, found number"},
+                    ExitCase{"Boolean", Json{{"code", true}}, std::nullopt, "expected an integer, found boolean"},
+                    ExitCase{"TooLarge", Json{{"code", 2147483648LL}}, std::nullopt, "out of range"},
+                    ExitCase{"TooSmall", Json{{"code", -2147483649LL}}, std::nullopt, "out of range"},
+                    ExitCase{"HugeUnsigned", Json{{"code", 18446744073709551615ULL}}, std::nullopt,
+                             "out of range"},
+                    ExitCase{"BytePayload", std::vector<std::uint8_t>{1, 2}, std::nullopt, "byte payload"}),
+    [](const testing::TestParamInfo<ExitCase>& tested) { return std::string(tested.param.label); });
+
+TEST(ProcessPlugin, RestartAnswersAndRestarts) {
+    ProcessPlugin plugin;
+    FakeAppHandle app;
+    AnswerLog log;
+    Request request = make_request("plugin:process|restart", Json{{"code", 3}}, log);
+    EXPECT_TRUE(plugin.invoke("restart", request, app));
+    ASSERT_EQ(log.answers.size(), 1u);
+    EXPECT_TRUE(log.answers[0].ok);
+    EXPECT_EQ(app.restarts, 1);
+    EXPECT_TRUE(app.exit_codes.empty());
+}
+
+TEST(ProcessPlugin, OtherCommandsAreNotServed) {
+    ProcessPlugin plugin;
+    FakeAppHandle app;
+    for (const char* command : {"", "Exit", "exit ", "restarts", "kill", "quit"}) {
+        AnswerLog log;
+        Request request = make_request(std::string("plugin:process|") + command, Json::object(), log);
+        EXPECT_FALSE(plugin.invoke(command, request, app)) << command;
+        EXPECT_TRUE(log.answers.empty()) << command;
+    }
+    EXPECT_TRUE(app.exit_codes.empty());
+    EXPECT_EQ(app.restarts, 0);
+}
+
+TEST(UnservedPlugin, KeepsItsNameAndServesNothing) {
+    FakeAppHandle app;
+    for (const char* name : {"shell", "notification", "autostart", "fs", "dialog", "http"}) {
+        UnservedPlugin plugin(name);
+        EXPECT_EQ(plugin.name(), name);
+        AnswerLog log;
+        Request request = make_request(std::string("plugin:") + name + "|open", Json::object(), log);
+        EXPECT_FALSE(plugin.invoke("open", request, app)) << name;
+        EXPECT_TRUE(log.answers.empty()) << name;
+    }
+}
+
+}  // namespace
+}  // namespace corvane::shell::plugins
