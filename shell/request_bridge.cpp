@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "shell/access/decision.hpp"
+#include "shell/access/origin.hpp"
 #include "shell/local_scheme.hpp"
 #include "shell/random_token.hpp"
 #include "shell/scripts/embedded_scripts.hpp"
@@ -26,9 +27,9 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 Origin origin_of(std::string_view page_uri) {
     auto address = config::parse_url(page_uri);
-    if (address && address->scheme == kLocalScheme) return Origin{true, std::nullopt};
-    if (!address) return Origin{false, std::nullopt};
-    return Origin{false, std::move(*address)};
+    if (!address) return Origin{false, std::nullopt};  // no address: no remote grant can match
+    static constexpr std::string_view kShellSchemes[] = {kLocalScheme};
+    return access::classify_origin(*address, kShellSchemes);
 }
 
 void RequestBridge::receive(const PageMessage& message, AnswerSink sink) const {
