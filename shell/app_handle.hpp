@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/app_context.hpp"
 #include "shell/window.hpp"
@@ -20,6 +21,8 @@ public:
     virtual ~AppHandle() = default;
     virtual const config::AppContext& context() const = 0;
     virtual Window* window(std::string_view label) = 0;
+    // The labels of all open windows, in label order.
+    virtual std::vector<std::string> window_labels() const = 0;
     virtual TrayIcon* tray_by_id(std::string_view id) = 0;
     // Ends the event loop; the loop then reports this exit code.
     virtual void exit(int code) = 0;

@@ -29,17 +29,24 @@ Plugin* CoreGroups::find(std::string_view name) const {
     return it == groups_.end() ? nullptr : it->second.get();
 }
 
+std::vector<std::string> CoreGroups::page_scripts() const {
+    std::vector<std::string> scripts;
+    for (const auto& [name, group] : groups_)
+        for (auto& script : group->page_scripts()) scripts.push_back(std::move(script));
+    return scripts;
+}
+
 Expected<CoreGroups> make_core_groups() {
     CoreGroups groups;
     std::unique_ptr<Plugin> all[] = {
         make_app_group(),
-        std::make_unique<PendingGroup>("event"),
+        make_event_group(),
         std::make_unique<PendingGroup>("image"),
         std::make_unique<PendingGroup>("menu"),
-        std::make_unique<PendingGroup>("path"),
+        make_path_group(),
         std::make_unique<PendingGroup>("resources"),
         std::make_unique<PendingGroup>("tray"),
-        std::make_unique<PendingGroup>("webview"),
+        make_webview_group(),
         make_window_group(),
     };
     for (auto& group : all)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/expected.hpp"
 #include "shell/plugin.hpp"
@@ -17,6 +18,8 @@ public:
     // Registering a name twice is a defect of the shell, reported as an error.
     Expected<void> add(std::unique_ptr<Plugin> group);
     Plugin* find(std::string_view name) const;
+    // The groups' own page scripts, injected before any plugin's.
+    std::vector<std::string> page_scripts() const;
 
 private:
     std::map<std::string, std::unique_ptr<Plugin>, std::less<>> groups_;
@@ -28,5 +31,8 @@ Expected<CoreGroups> make_core_groups();
 
 std::unique_ptr<Plugin> make_app_group();
 std::unique_ptr<Plugin> make_window_group();
+std::unique_ptr<Plugin> make_webview_group();
+std::unique_ptr<Plugin> make_path_group();
+std::unique_ptr<Plugin> make_event_group();
 
 }  // namespace corvane::shell

@@ -147,8 +147,10 @@ void ShellApp::become_ready() {
 
 Expected<void> ShellApp::create_window(const config::WindowDefinition& definition) {
     if (windows_.contains(definition.label)) return make_error("a window labelled " + definition.label + " exists");
-    auto web_view = std::make_unique<ShellWebView>(web_context_.get(), bridge_, page_scripts_of(parts_.plugins),
-                                                   definition.label, definition.label);
+    std::vector<std::string> scripts = groups_.page_scripts();
+    for (auto& script : page_scripts_of(parts_.plugins)) scripts.push_back(std::move(script));
+    auto web_view = std::make_unique<ShellWebView>(web_context_.get(), bridge_, scripts, definition.label,
+                                                   definition.label);
     auto window = std::make_unique<ShellWindow>(
         app_.get(), definition, context_.config.productName, std::move(web_view),
         [this](ShellWindow& w, WindowEvent& e) { deliver(w, e); },
@@ -168,6 +170,12 @@ void ShellApp::run_event(RunEventKind kind) {
 Window* ShellApp::window(std::string_view label) {
     const auto it = windows_.find(label);
     return it == windows_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> ShellApp::window_labels() const {
+    std::vector<std::string> labels;
+    for (const auto& [label, window] : windows_) labels.push_back(label);
+    return labels;
 }
 
 TrayIcon* ShellApp::tray_by_id(std::string_view id) { return tray_ && tray_->id() == id ? tray_.get() : nullptr; }

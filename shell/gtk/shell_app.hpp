@@ -41,6 +41,7 @@ public:
 
     const config::AppContext& context() const override { return context_; }
     Window* window(std::string_view label) override;
+    std::vector<std::string> window_labels() const override;
     TrayIcon* tray_by_id(std::string_view id) override;
     void exit(int code) override;
     void restart() override;

@@ -9,6 +9,9 @@ constexpr char kHandlerName[] = "corvane";
 // The answer goes in as call arguments, never as script text, so nothing the
 // page or a command supplied is ever parsed as code.
 constexpr char kAnswerCall[] = "window.__corvane_answer(id, ok, payload);";
+// Events go the same way; a page without the event script ignores them.
+constexpr char kEventCall[] =
+    "if (typeof window.__corvane_event === 'function') window.__corvane_event(handler, event);";
 
 void add_top_frame_script(WebKitUserContentManager* content, const std::string& source) {
     WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -17,32 +20,41 @@ void add_top_frame_script(WebKitUserContentManager* content, const std::string& 
     webkit_user_script_unref(script);
 }
 
+std::string valid_utf8(const std::string& text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string result(valid);
+    g_free(valid);
+    return result;
+}
+
+// Calls one of the bridge's fixed page functions; `arguments` is a floating
+// vardict that the call takes over.
+void call_page(WebKitWebView* view, const char* function_body, GVariant* arguments) {
+    webkit_web_view_call_async_javascript_function(
+        view, function_body, -1, arguments, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer) {
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            if (value) g_object_unref(value);
+            // The page may have gone between answer and delivery; nothing to do then.
+            if (error) g_error_free(error);
+        },
+        nullptr);
+}
+
 void deliver(const std::weak_ptr<AnswerLease>& weak_lease, unsigned long document, std::int64_t id,
              const Answer& answer) {
     const auto lease = weak_lease.lock();
     if (!lease || lease->document != document) return;
-    std::string payload = answer.payload;
-    if (!g_utf8_validate(payload.data(), static_cast<gssize>(payload.size()), nullptr)) {
-        gchar* valid = g_utf8_make_valid(payload.data(), static_cast<gssize>(payload.size()));
-        payload = valid;
-        g_free(valid);
-    }
+    const std::string payload = valid_utf8(answer.payload);
     GVariantBuilder arguments;
     g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&arguments, "{sv}", "id", g_variant_new_double(static_cast<double>(id)));
     // Call arguments take numbers and strings but no booleans: 1 for success, 0 otherwise.
     g_variant_builder_add(&arguments, "{sv}", "ok", g_variant_new_double(answer.ok ? 1 : 0));
     g_variant_builder_add(&arguments, "{sv}", "payload", g_variant_new_string(payload.c_str()));
-    webkit_web_view_call_async_javascript_function(
-        lease->view, kAnswerCall, -1, g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
-        [](GObject* view, GAsyncResult* result, gpointer) {
-            GError* error = nullptr;
-            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-            if (value) g_object_unref(value);
-            // The page may have gone between answer and delivery; nothing to do then.
-            if (error) g_error_free(error);
-        },
-        nullptr);
+    call_page(lease->view, kAnswerCall, g_variant_builder_end(&arguments));
 }
 
 }  // namespace
@@ -96,6 +108,15 @@ void ShellWebView::on_message(WebKitUserContentManager*, WebKitJavascriptResult*
     self->bridge_.receive(message, [lease, document](std::int64_t id, const Answer& answer) {
         deliver(lease, document, id, answer);
     });
+}
+
+void ShellWebView::deliver_event(std::int64_t handler, const std::string& event_json) {
+    const std::string event = valid_utf8(event_json);
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&arguments, "{sv}", "handler", g_variant_new_double(static_cast<double>(handler)));
+    g_variant_builder_add(&arguments, "{sv}", "event", g_variant_new_string(event.c_str()));
+    call_page(view(), kEventCall, g_variant_builder_end(&arguments));
 }
 
 }  // namespace corvane::shell::gtk

@@ -4,6 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     WebKitWebView* view() const { return view_.get(); }
     GtkWidget* widget() const { return GTK_WIDGET(view_.get()); }
     const std::string& label() const { return label_; }
+    // Calls the page's event function with a listener's handler and the
+    // event as JSON text.
+    void deliver_event(std::int64_t handler, const std::string& event_json);
 
 private:
     static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);

@@ -88,15 +88,6 @@ std::string ShellWindow::title() const {
     return title ? title : "";
 }
 
-bool ShellWindow::is_maximized() const { return gtk_window_is_maximized(gtk_window()); }
-
-PhysicalSize ShellWindow::inner_size() const {
-    GtkAllocation area{};
-    gtk_widget_get_allocation(web_view_->widget(), &area);
-    const int scale = gtk_widget_get_scale_factor(window_.get());
-    return PhysicalSize{static_cast<long>(area.width) * scale, static_cast<long>(area.height) * scale};
-}
-
 double ShellWindow::scale_factor() const { return gtk_widget_get_scale_factor(window_.get()); }
 
 void ShellWindow::toggle_maximize() {

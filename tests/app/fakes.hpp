@@ -51,6 +51,7 @@ class FakeAppHandle final : public shell::AppHandle {
 public:
     const config::AppContext& context() const override { return context_; }
     shell::Window* window(std::string_view) override { return nullptr; }
+    std::vector<std::string> window_labels() const override { return {}; }
     shell::TrayIcon* tray_by_id(std::string_view id) override {
         tray_queries.emplace_back(id);
         return id == tray_.id() ? &tray_ : nullptr;

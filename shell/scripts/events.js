@@ -1,0 +1,68 @@
+// The page's end of the event group. A listener's callback stays here, under
+// a handler number; the shell only learns the event name and the number, and
+// later calls window.__corvane_event(handler, eventText) for each event.
+//
+//   const id = await window.__corvane_events.listen('order:paid', (e) => ...);
+//   // e is {event, id, payload}
+//   await window.__corvane_events.unlisten('order:paid', id);
+//   await window.__corvane_events.emit('order:paid', {total: 12});
+//   await window.__corvane_events.emit_to('main', 'order:paid', null);
+(() => {
+  'use strict';
+  const bridge = window.__corvane;
+  if (!bridge) return;
+  const invoke = bridge.invoke;
+  const parse = JSON.parse;
+  const createObject = Object.create;
+  const defineProperty = Object.defineProperty;
+  const freeze = Object.freeze;
+
+  const handlers = createObject(null);
+  let nextHandler = 1;
+
+  async function listen(event, callback) {
+    if (typeof callback !== 'function') throw new TypeError('listen needs a callback');
+    const handler = nextHandler++;
+    const entry = createObject(null);
+    entry.event = event;
+    entry.callback = callback;
+    entry.listener = undefined;
+    handlers[handler] = entry;
+    try {
+      entry.listener = await invoke('plugin:event|listen', { event, handler });
+    } catch (error) {
+      delete handlers[handler];
+      throw error;
+    }
+    return entry.listener;
+  }
+
+  async function unlisten(event, id) {
+    for (const handler in handlers) {
+      if (handlers[handler].listener === id) delete handlers[handler];
+    }
+    return invoke('plugin:event|unlisten', { event, eventId: id });
+  }
+
+  const emit = (event, payload) => invoke('plugin:event|emit', { event, payload });
+  const emitTo = (target, event, payload) => invoke('plugin:event|emit_to', { target, event, payload });
+
+  // A handler number may outlive its document; the event's name and
+  // listener id must match what this document registered under it.
+  function deliver(handler, text) {
+    const entry = handlers[handler];
+    if (entry === undefined) return;
+    const event = parse(text);
+    if (event.event !== entry.event || event.id !== entry.listener) return;
+    entry.callback(event);
+  }
+
+  const fixed = (value) => ({ value: freeze(value), writable: false, configurable: false, enumerable: false });
+  defineProperty(window, '__corvane_event', fixed(deliver));
+  defineProperty(window, '__corvane_events', fixed(createObject(null, {
+    listen: fixed(listen),
+    unlisten: fixed(unlisten),
+    emit: fixed(emit),
+    emit_to: fixed(emitTo),
+  })));
+})();
