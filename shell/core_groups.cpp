@@ -38,13 +38,14 @@ std::vector<std::string> CoreGroups::page_scripts() const {
 
 Expected<CoreGroups> make_core_groups() {
     CoreGroups groups;
+    auto resources = std::make_shared<ResourceTable>();
     std::unique_ptr<Plugin> all[] = {
         make_app_group(),
         make_event_group(),
-        std::make_unique<PendingGroup>("image"),
+        make_image_group(resources),
         std::make_unique<PendingGroup>("menu"),
         make_path_group(),
-        std::make_unique<PendingGroup>("resources"),
+        make_resources_group(resources),
         std::make_unique<PendingGroup>("tray"),
         make_webview_group(),
         make_window_group(),

@@ -10,6 +10,7 @@
 
 #include "common/expected.hpp"
 #include "shell/plugin.hpp"
+#include "shell/resource_table.hpp"
 
 namespace corvane::shell {
 
@@ -34,5 +35,8 @@ std::unique_ptr<Plugin> make_window_group();
 std::unique_ptr<Plugin> make_webview_group();
 std::unique_ptr<Plugin> make_path_group();
 std::unique_ptr<Plugin> make_event_group();
+// The image group makes the resources that the resources group closes.
+std::unique_ptr<Plugin> make_image_group(std::shared_ptr<ResourceTable> resources);
+std::unique_ptr<Plugin> make_resources_group(std::shared_ptr<ResourceTable> resources);
 
 }  // namespace corvane::shell

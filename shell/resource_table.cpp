@@ -1,0 +1,30 @@
+#include "shell/resource_table.hpp"
+
+namespace corvane::shell {
+namespace {
+
+// One text for "none" and "not yours": a page learns nothing of others' ids.
+Error unknown(ResourceId id) { return make_error("no resource with id " + std::to_string(id)); }
+
+}  // namespace
+
+ResourceId ResourceTable::add(std::string owner, std::shared_ptr<const Resource> resource) {
+    const ResourceId id = next_id_++;
+    entries_.emplace(id, Entry{std::move(owner), std::move(resource)});
+    return id;
+}
+
+Expected<std::shared_ptr<const Resource>> ResourceTable::find(std::string_view owner, ResourceId id) const {
+    const auto it = entries_.find(id);
+    if (it == entries_.end() || it->second.owner != owner) return unknown(id);
+    return it->second.resource;
+}
+
+Expected<void> ResourceTable::close(std::string_view owner, ResourceId id) {
+    const auto it = entries_.find(id);
+    if (it == entries_.end() || it->second.owner != owner) return unknown(id);
+    entries_.erase(it);
+    return {};
+}
+
+}  // namespace corvane::shell
