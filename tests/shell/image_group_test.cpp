@@ -30,21 +30,33 @@ std::vector<std::uint8_t> png(bool alpha) {
     return bytes;
 }
 
-// Only a PNG header, claiming width x height: enough for a decoder to learn
-// the size before any pixel arrives.
-std::vector<std::uint8_t> png_header(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    for (std::uint32_t value : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(std::uint8_t(value >> shift));
-    bytes.insert(bytes.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
+void append_chunk(std::vector<std::uint8_t>& png, std::string_view type, const std::vector<std::uint8_t>& data) {
+    const auto put32 = [&](std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(std::uint8_t(value >> shift));
+    };
+    put32(std::uint32_t(data.size()));
+    const std::size_t start = png.size();
+    png.insert(png.end(), type.begin(), type.end());
+    png.insert(png.end(), data.begin(), data.end());
     std::uint32_t crc = 0xffffffffu;
-    for (std::size_t i = 12; i < bytes.size(); ++i) {
-        crc ^= bytes[i];
+    for (std::size_t i = start; i < png.size(); ++i) {
+        crc ^= png[i];
         for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
     }
-    crc ^= 0xffffffffu;
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(std::uint8_t(crc >> shift));
-    return bytes;
+    put32(crc ^ 0xffffffffu);
+}
+
+// A PNG that claims width x height and stops where its pixels would begin:
+// enough for a decoder to learn the size, far too little to hold the image.
+std::vector<std::uint8_t> png_header(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<std::uint8_t> header;
+    for (std::uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(std::uint8_t(value >> shift));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
+    append_chunk(png, "IHDR", header);
+    append_chunk(png, "IDAT", {0x78, 0x9c});
+    return png;
 }
 
 class ImageGroupTest : public ::testing::Test {
