@@ -36,6 +36,11 @@ std::vector<std::string> CoreGroups::page_scripts() const {
     return scripts;
 }
 
+void CoreGroups::forget_page(std::string_view webview_label) const {
+    for (const auto& [name, group] : groups_)
+        if (auto* state = dynamic_cast<PageState*>(group.get())) state->forget_page(webview_label);
+}
+
 Expected<CoreGroups> make_core_groups() {
     CoreGroups groups;
     auto resources = std::make_shared<ResourceTable>();

@@ -14,6 +14,15 @@
 
 namespace corvane::shell {
 
+// A group that keeps something for a page between its requests. It is told
+// when the page's document is replaced or its web view goes, so nothing a
+// former page left behind outlives it.
+class PageState {
+public:
+    virtual ~PageState() = default;
+    virtual void forget_page(std::string_view webview_label) = 0;
+};
+
 class CoreGroups {
 public:
     // Registering a name twice is a defect of the shell, reported as an error.
@@ -21,6 +30,8 @@ public:
     Plugin* find(std::string_view name) const;
     // The groups' own page scripts, injected before any plugin's.
     std::vector<std::string> page_scripts() const;
+    // The web view's page went: every group forgets what it kept for it.
+    void forget_page(std::string_view webview_label) const;
 
 private:
     std::map<std::string, std::unique_ptr<Plugin>, std::less<>> groups_;

@@ -44,4 +44,8 @@ void EventBus::forget_window(std::string_view window_label) {
     std::erase_if(listeners_, [&](const auto& entry) { return entry.second.window_label == window_label; });
 }
 
+void EventBus::forget_web_view(std::string_view webview_label) {
+    std::erase_if(listeners_, [&](const auto& entry) { return entry.second.webview_label == webview_label; });
+}
+
 }  // namespace corvane::shell

@@ -36,6 +36,7 @@ public:
                                                                 std::optional<std::string_view> webview_label) const;
     // Forgets the listeners of web views whose window has gone.
     void forget_window(std::string_view window_label);
+    void forget_web_view(std::string_view webview_label);
 
 private:
     std::map<std::int64_t, Listener> listeners_;

@@ -33,8 +33,10 @@ Expected<std::int64_t> read_integer_arg(const Request& request, std::string_view
     return (*value)->get<std::int64_t>();
 }
 
-class EventGroup final : public Plugin {
+class EventGroup final : public Plugin, public PageState {
 public:
+    void forget_page(std::string_view webview_label) override { bus_.forget_web_view(webview_label); }
+
     std::string_view name() const override { return "event"; }
 
     std::vector<std::string> page_scripts() const override { return {std::string(scripts::kEventsScript)}; }

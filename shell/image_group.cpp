@@ -41,9 +41,11 @@ Expected<std::uint32_t> read_unsigned_arg(const Request& request, std::string_vi
     return (*value)->get<std::uint32_t>();
 }
 
-class ImageGroup final : public Plugin {
+// Also the resource table's keeper: a page's images go with the page.
+class ImageGroup final : public Plugin, public PageState {
 public:
     explicit ImageGroup(std::shared_ptr<ResourceTable> resources) : resources_(std::move(resources)) {}
+    void forget_page(std::string_view webview_label) override { resources_->forget_owner(webview_label); }
     std::string_view name() const override { return "image"; }
 
     bool invoke(std::string_view command, Request& request, AppHandle&) override {

@@ -27,4 +27,8 @@ Expected<void> ResourceTable::close(std::string_view owner, ResourceId id) {
     return {};
 }
 
+void ResourceTable::forget_owner(std::string_view owner) {
+    std::erase_if(entries_, [&](const auto& entry) { return entry.second.owner == owner; });
+}
+
 }  // namespace corvane::shell

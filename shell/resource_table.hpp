@@ -34,6 +34,7 @@ public:
     }
 
     Expected<void> close(std::string_view owner, ResourceId id);
+    void forget_owner(std::string_view owner);
 
 private:
     struct Entry {

@@ -151,10 +151,14 @@ Expected<void> ShellApp::create_window(const config::WindowDefinition& definitio
     for (auto& script : page_scripts_of(parts_.plugins)) scripts.push_back(std::move(script));
     auto web_view = std::make_unique<ShellWebView>(web_context_.get(), bridge_, scripts, definition.label,
                                                    definition.label);
+    web_view->on_new_document([this](const std::string& label) { groups_.forget_page(label); });
     auto window = std::make_unique<ShellWindow>(
         app_.get(), definition, context_.config.productName, std::move(web_view),
         [this](ShellWindow& w, WindowEvent& e) { deliver(w, e); },
-        [this](ShellWindow& w) { windows_.erase(w.label()); });
+        [this](ShellWindow& w) {
+            groups_.forget_page(w.web_view_label());
+            windows_.erase(w.label());
+        });
     windows_.emplace(definition.label, std::move(window));
     return {};
 }

@@ -85,8 +85,11 @@ ShellWebView::~ShellWebView() {
     lease_.reset();
 }
 
-void ShellWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-    if (event == WEBKIT_LOAD_COMMITTED) ++static_cast<ShellWebView*>(self)->lease_->document;
+void ShellWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    auto* self = static_cast<ShellWebView*>(data);
+    ++self->lease_->document;
+    if (self->new_document_) self->new_document_(self->label_);
 }
 
 void ShellWebView::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {

@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     // Calls the page's event function with a listener's handler and the
     // event as JSON text.
     void deliver_event(std::int64_t handler, const std::string& event_json);
+    // Called with the web view's label each time a new document commits.
+    void on_new_document(std::function<void(const std::string&)> sink) { new_document_ = std::move(sink); }
 
 private:
     static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
@@ -49,6 +52,7 @@ private:
     GObjectPtr<WebKitUserContentManager> content_;
     GObjectPtr<WebKitWebView> view_;
     std::shared_ptr<AnswerLease> lease_;
+    std::function<void(const std::string&)> new_document_;
 };
 
 }  // namespace corvane::shell::gtk

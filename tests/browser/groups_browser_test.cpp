@@ -152,5 +152,18 @@ TEST(EventGroupInBrowser, AnEmittedEventReachesTheListenerUntilItUnlistens) {
     });
 }
 
+TEST(ImageGroupInBrowser, APagesImagesGoWithThePage) {
+    Probe probe;
+    run_app(probe_builder(probe), test_context(), [&](Session& s) {
+        ASSERT_TRUE(s.load(kStartPage));
+        const Json rid = ask(s, "plugin:image|new", "{rgba: [1, 2, 3, 4], width: 1, height: 1}");
+        EXPECT_EQ(ask(s, "plugin:image|rgba", "{rid: " + rid.dump() + "}"), Json({1, 2, 3, 4}));
+        ASSERT_TRUE(s.load(kStartPage));
+        EXPECT_EQ(s.call(page("return JSON.stringify(await invoke('plugin:image|size', {rid: " + rid.dump() + "}));")),
+                  R"({"ok":false,"value":"no resource with id )" + rid.dump() + R"("})");
+        s.app().exit(0);
+    });
+}
+
 }  // namespace
 }  // namespace corvane::shell::testing

@@ -18,6 +18,7 @@ Outcome call(Plugin& group, testing::FakeApp& app, std::string_view command, Jso
     Request request;
     request.command = "plugin:" + std::string(group.name()) + "|" + std::string(command);
     request.payload = std::move(args);
+    request.webview_label = window_label;
     request.window_label = std::move(window_label);
     request.responder = Responder([&](Answer a) { outcome.answer = a; });
     outcome.known = group.invoke(command, request, app);
@@ -34,6 +35,29 @@ TEST(CoreGroups, HoldsTheNineGroupsUnderTheirNames) {
     }
     EXPECT_EQ(groups->find("process"), nullptr);
     EXPECT_EQ(groups->find("App"), nullptr);
+}
+
+TEST(CoreGroups, ForgettingAPageDropsItsListenersAndImagesOnly) {
+    auto groups = make_core_groups();
+    ASSERT_TRUE(groups) << groups.error();
+    testing::FakeApp app;
+    app.windows.emplace("main", testing::FakeWindow("main"));
+    app.windows.emplace("aux", testing::FakeWindow("aux"));
+    Plugin& events = *groups->find("event");
+    Plugin& images = *groups->find("image");
+    const Json one_pixel = {{"rgba", {0, 0, 0, 0}}, {"width", 1}, {"height", 1}};
+    std::map<std::string, std::string> rids;
+    for (const std::string label : {"main", "aux"}) {
+        ASSERT_TRUE(call(events, app, "listen", {{"event", "tick"}, {"handler", 1}}, label).answer->ok);
+        rids[label] = call(images, app, "new", one_pixel, label).answer->payload;
+    }
+
+    groups->forget_page("main");
+    ASSERT_TRUE(call(events, app, "emit", {{"event", "tick"}}).answer->ok);
+    EXPECT_TRUE(app.windows.at("main").events.empty());
+    EXPECT_EQ(app.windows.at("aux").events.size(), 1u);
+    EXPECT_FALSE(call(images, app, "size", {{"rid", Json::parse(rids["main"])}}, "main").answer->ok);
+    EXPECT_TRUE(call(images, app, "size", {{"rid", Json::parse(rids["aux"])}}, "aux").answer->ok);
 }
 
 TEST(AppGroup, AnswersFromTheApplicationContext) {
