@@ -1,6 +1,19 @@
 // The window group: reading windows, monitors and the cursor, and the one
-// change a page may ask for, toggling maximized.
+// change a page may ask for, toggling maximized. Every command but
+// get_all_windows takes an optional `label`; monitor_from_point also takes
+// `x` and `y`. Results (shapes in shell/geometry_json.hpp):
+//   get_all_windows                               -> [label]
+//   title, theme ("light" | "dark")               -> string
+//   scale_factor                                  -> number
+//   is_* flags                                    -> boolean
+//   inner_size, outer_size                        -> size
+//   inner_position, outer_position                -> position (error before first shown)
+//   available_monitors                            -> [monitor]
+//   current_monitor, primary_monitor, monitor_from_point -> monitor | null
+//   cursor_position                               -> position
+//   internal_toggle_maximize                      -> null
 #include "shell/core_groups.hpp"
+#include "shell/scripts/embedded_scripts.hpp"
 #include "shell/target_window.hpp"
 #include "shell/window_commands.hpp"
 
@@ -18,6 +31,8 @@ const WindowCommand* find_command(std::string_view name) {
 class WindowGroup final : public Plugin {
 public:
     std::string_view name() const override { return "window"; }
+
+    std::vector<std::string> page_scripts() const override { return {std::string(scripts::kDragScript)}; }
 
     bool invoke(std::string_view command, Request& request, AppHandle& app) override {
         // Answers with the labels of all windows; needs no window of its own.

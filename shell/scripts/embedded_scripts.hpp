@@ -11,5 +11,7 @@ extern const std::string_view kBridgeScript;
 extern const std::string_view kEventsScript;
 // window.print as a request for the web-view group's print command.
 extern const std::string_view kPrintScript;
+// Drag regions of the page: window drag and maximize toggling.
+extern const std::string_view kDragScript;
 
 }  // namespace corvane::shell::scripts

@@ -152,6 +152,48 @@ TEST(EventGroupInBrowser, AnEmittedEventReachesTheListenerUntilItUnlistens) {
     });
 }
 
+// Stands in for the window group, which it shadows, and records what reaches it.
+class RecordingWindowGroup final : public Plugin {
+public:
+    explicit RecordingWindowGroup(std::vector<std::string>& commands) : commands_(commands) {}
+    std::string_view name() const override { return "window"; }
+    bool invoke(std::string_view command, Request& request, AppHandle&) override {
+        commands_.emplace_back(command);
+        request.responder.resolve(nullptr);
+        return true;
+    }
+
+private:
+    std::vector<std::string>& commands_;
+};
+
+TEST(WindowGroupInBrowser, ADoubleClickOnADragRegionTogglesMaximizedAndAPressDragsNothing) {
+    Probe probe;
+    std::vector<std::string> commands;
+    Builder builder = probe_builder(probe);
+    builder.plugin(std::make_unique<RecordingWindowGroup>(commands));
+    run_app(std::move(builder), test_context(), [&](Session& s) {
+        ASSERT_TRUE(s.load(kStartPage));
+        ASSERT_TRUE(s.call(R"(
+          const bar = document.createElement('div');
+          bar.setAttribute('data-corvane-drag-region', '');
+          const button = bar.appendChild(document.createElement('button'));
+          document.body.appendChild(bar);
+          const press = (element, button, detail) => element.dispatchEvent(
+              new MouseEvent('mousedown', {button, detail, bubbles: true}));
+          press(bar, 0, 1);     // a drag: refused before any group sees it
+          press(bar, 2, 2);     // not the primary button
+          press(button, 0, 2);  // a child of the region
+          press(bar, 0, 2);
+          return 'pressed';
+        )"));
+        EXPECT_TRUE(s.spin_until([&] { return !commands.empty(); }, 5));
+        // Requests are handled in order: anything the earlier presses sent would be here first.
+        EXPECT_EQ(commands, std::vector<std::string>{"internal_toggle_maximize"});
+        s.app().exit(0);
+    });
+}
+
 TEST(ImageGroupInBrowser, APagesImagesGoWithThePage) {
     Probe probe;
     run_app(probe_builder(probe), test_context(), [&](Session& s) {
