@@ -4,6 +4,8 @@
 // machine; the ratio to a baseline taken in the same run is what compares.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +14,9 @@ namespace {
 
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
+    // Colour only on a terminal, so that a saved report stays plain text.
+    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {

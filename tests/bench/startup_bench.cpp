@@ -11,13 +11,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/expected.hpp"
+#include "src/setup_app.hpp"
 #include "src/unique_fd.hpp"
 
 extern char** environ;
@@ -181,7 +184,11 @@ void BM_BaselinePlainWindowStartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselinePlainWindowStartUp)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void BM_PosStartUp(benchmark::State& state) { time_start_up(state, CORVANE_POS_PROGRAM, "Corvane POS v1.0.0 started"); }
+void BM_PosStartUp(benchmark::State& state) {
+    std::string line = app::start_line();
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    time_start_up(state, CORVANE_POS_PROGRAM, line);
+}
 BENCHMARK(BM_PosStartUp)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
