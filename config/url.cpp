@@ -222,22 +222,23 @@ std::string Url::href() const {
         out += "//";
         if (!username.empty() || !password.empty()) {
             out += username;
-            if (!password.empty()) out += ":" + password;
+            if (!password.empty()) (out += ':') += password;
             out += "@";
         }
         out += host;
-        if (port) out += ":" + std::to_string(*port);
+        if (port) (out += ':') += std::to_string(*port);
     }
     out += path;
-    if (query) out += "?" + *query;
-    if (fragment) out += "#" + *fragment;
+    if (query) (out += '?') += *query;
+    if (fragment) (out += '#') += *fragment;
     return out;
 }
 
 std::string Url::origin() const {
     if (!is_special() || scheme == "file") return "null";
-    std::string out = scheme + "://" + host;
-    if (port) out += ":" + std::to_string(*port);
+    std::string out = scheme;
+    (out += "://") += host;
+    if (port) (out += ':') += std::to_string(*port);
     return out;
 }
 

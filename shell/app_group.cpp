@@ -2,6 +2,8 @@
 #include <functional>
 #include <map>
 
+#include "config/access/shell_version_command.hpp"
+#include "generated/shell/shell_version.hpp"
 #include "shell/core_groups.hpp"
 
 namespace corvane::shell {
@@ -20,6 +22,7 @@ public:
             // The program runs from wherever it was built or copied; it knows
             // no package format of its own to name.
             {"bundle_type", [](const config::AppContext&) { return Json(nullptr); }},
+            {config::kShellVersionCommand, [](const config::AppContext&) { return Json(std::string(kShellVersion)); }},
         };
         const auto it = kCommands.find(command);
         if (it == kCommands.end()) return false;

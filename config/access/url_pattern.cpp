@@ -7,7 +7,14 @@ namespace {
 
 constexpr std::string_view kWildcard = "*";
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    out += text;
+    out += '\'';
+    return out;
+}
 
 // Index of the first character of `chars` at or after `from` that no '\'
 // escapes, or npos.

@@ -86,15 +86,48 @@ ShellApp::ShellApp(config::AppContext context, AppParts parts, CoreGroups groups
 
     if (context_.config.trayIcon) {
         tray_ = std::make_unique<TrayIconRecord>(*context_.config.trayIcon);
-        // The desktop's status-notifier object for this icon (image, tooltip,
-        // activation) is created here from the record and the tray image.
+        start_tray_item();
     }
 
     g_signal_connect(app_.get(), "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
 }
 
+void ShellApp::start_tray_item() {
+    GError* error = nullptr;
+    session_bus_ = GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+    if (!session_bus_) {
+        // A desktop without a session bus has no tray either; the program
+        // runs all the same, reachable through a second start or Ctrl+Q.
+        std::fprintf(stderr, "no tray icon: no session bus: %s\n", error ? error->message : "unknown error");
+        if (error) g_error_free(error);
+        return;
+    }
+    sni::StatusNotifierItem::Options options;
+    options.id = tray_->id();
+    options.title = tray_->title();
+    options.tooltip = tray_->tooltip().value_or("");
+    if (context_.trayImage) options.icon = *context_.trayImage;
+    // The only way back for a window hidden by a close, besides a second start.
+    options.on_activate = [this] { present_main_window(); };
+    auto item = sni::StatusNotifierItem::create(session_bus_.get(), std::move(options));
+    if (!item) {
+        std::fprintf(stderr, "no tray icon: %s\n", item.error().c_str());
+        return;
+    }
+    tray_item_ = std::move(*item);
+}
+
+void ShellApp::present_main_window() {
+    const auto main = windows_.find("main");
+    ShellWindow* target = main != windows_.end() ? main->second.get()
+                          : windows_.empty()     ? nullptr
+                                                 : windows_.begin()->second.get();
+    if (target) target->present();
+}
+
 ShellApp::~ShellApp() {
+    tray_item_.reset();
     windows_.clear();
     g_signal_handlers_disconnect_by_data(app_.get(), this);
 }
@@ -124,11 +157,7 @@ void ShellApp::on_activate(GApplication*, gpointer data) {
         return;
     }
     // Started again while running: bring the main window back.
-    const auto main = self->windows_.find("main");
-    ShellWindow* target = main != self->windows_.end() ? main->second.get()
-                          : self->windows_.empty()     ? nullptr
-                                                       : self->windows_.begin()->second.get();
-    if (target) target->present();
+    self->present_main_window();
 }
 
 void ShellApp::become_ready() {

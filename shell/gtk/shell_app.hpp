@@ -17,6 +17,7 @@
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/shell_window.hpp"
 #include "shell/request_bridge.hpp"
+#include "shell/sni/status_notifier_item.hpp"
 #include "shell/tray_icon_record.hpp"
 
 namespace corvane::shell::gtk {
@@ -55,6 +56,8 @@ private:
     Expected<void> create_window(const config::WindowDefinition& definition);
     void deliver(Window& window, WindowEvent& event);
     void run_event(RunEventKind kind);
+    void start_tray_item();
+    void present_main_window();
 
     config::AppContext context_;
     AppParts parts_;
@@ -66,6 +69,9 @@ private:
     GObjectPtr<GMenu> menu_;
     std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
     std::unique_ptr<TrayIconRecord> tray_;
+    // The item talks over this connection, so it goes before the connection.
+    GObjectPtr<GDBusConnection> session_bus_;
+    std::unique_ptr<sni::StatusNotifierItem> tray_item_;
     RunEventCallback on_run_event_;
     bool ready_ = false;
     int exit_code_ = 0;

@@ -39,6 +39,10 @@ ShellWindow::ShellWindow(GtkApplication* app, const config::WindowDefinition& de
     }
     if (definition.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     else if (definition.x && definition.y) gtk_window_move(window, pixels(*definition.x), pixels(*definition.y));
+    // The application menu stays with the application (Ctrl+Q, desktops that
+    // show menus themselves); inside the window it would take its height
+    // from the page.
+    gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
     gtk_container_add(GTK_CONTAINER(window), web_view_->widget());
 
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "harness.hpp"
 #include "probe_app.hpp"
@@ -36,6 +37,33 @@ TEST(App, CreatesTheMainWindowFromItsDefinitionThenRunsSetupOnceBeforeReady) {
         gtk_widget_get_size_request(GTK_WIDGET(s.view()), &width, &height);
         EXPECT_EQ(width, 1024);
         EXPECT_EQ(height, 600);
+        s.app().exit(0);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(probe.setup_calls, 1);
+}
+
+// Nothing else in the window (no menu bar) takes room from the page.
+TEST(App, TheWebViewFillsTheWindowAtItsSizeAndNeverShrinksBelowTheLeast) {
+    Probe probe;
+    const int code = run_app(probe_builder(probe), test_context(), [&](Session& s) {
+        GtkWindow* window = gtk::gtk_window_of(s.main());
+        const auto allocation = [&] {
+            GtkAllocation area{};
+            gtk_widget_get_allocation(GTK_WIDGET(s.view()), &area);
+            return std::pair{area.width, area.height};
+        };
+        const auto inner = [&] {
+            return std::pair{gtk_widget_get_allocated_width(GTK_WIDGET(window)),
+                             gtk_widget_get_allocated_height(GTK_WIDGET(window))};
+        };
+        EXPECT_TRUE(s.spin_until([&] { return allocation() == std::pair{1280, 800}; }, 5))
+            << allocation().first << "x" << allocation().second;
+        EXPECT_EQ(inner(), allocation());
+        gtk_window_resize(window, 700, 400);
+        EXPECT_TRUE(s.spin_until([&] { return allocation() == std::pair{1024, 600}; }, 5))
+            << allocation().first << "x" << allocation().second;
+        EXPECT_EQ(inner(), allocation());
         s.app().exit(0);
     });
     EXPECT_EQ(code, 0);

@@ -13,15 +13,9 @@ namespace {
 using ::testing::HasSubstr;
 using Pages = std::map<std::string, std::string>;
 
-// Settles as text, so that a rejection or a missing answer shows in the result.
-const std::string kInvoke = R"(
-  const settle = (p) => Promise.race([p, new Promise((_, r) => setTimeout(() => r('no answer in time'), 3000))])
-                           .then((v) => 'resolved:' + JSON.stringify(v), (e) => 'rejected:' + e);
-)";
+const std::string& kInvoke = kSettleScript;
 
-std::string invoke(const std::string& cmd, const std::string& args_js = "{}") {
-    return kInvoke + "return await settle(window.__corvane.invoke('" + cmd + "', " + args_js + "));";
-}
+std::string invoke(const std::string& cmd, const std::string& args_js = "{}") { return invoke_script(cmd, args_js); }
 
 TEST(Bridge, AnswersAnAppCommandFromTheLocalPageAsData) {
     Probe probe;

@@ -79,13 +79,27 @@ std::optional<std::string> Session::call(const std::string& body) {
 
 std::string unique_app_id() { return "com.corvane.pos.test.p" + std::to_string(getpid()); }
 
-config::AppContext test_context() {
+const std::string kSettleScript = R"(
+  const settle = (p) => Promise.race([p, new Promise((_, r) => setTimeout(() => r('no answer in time'), 3000))])
+                           .then((v) => 'resolved:' + JSON.stringify(v), (e) => 'rejected:' + e);
+)";
+
+std::string invoke_script(const std::string& cmd, const std::string& args_js) {
+    return kSettleScript + "return await settle(window.__corvane.invoke('" + cmd + "', " + args_js + "));";
+}
+
+config::AppContext real_context() {
     auto context = config::build_context(app::make_embedded_asset_store());
     if (!context) throw std::runtime_error(context.error());
-    context->config.bundleIdentifier = unique_app_id();
-    // Tests open their own pages; the window starts on the local one.
-    context->config.windows.at(0).url = config::WindowUrl{};
     return std::move(*context);
+}
+
+config::AppContext test_context() {
+    auto context = real_context();
+    context.config.bundleIdentifier = unique_app_id();
+    // Tests open their own pages; the window starts on the local one.
+    context.config.windows.at(0).url = config::WindowUrl{};
+    return context;
 }
 
 int run_app(Builder builder, config::AppContext context, const Scenario& scenario) {

@@ -33,6 +33,16 @@ private:
     AppHandle& app_;
 };
 
+// A page-side `settle(promise)` that gives 'resolved:' and the value as JSON,
+// or 'rejected:' and the error, so that a rejection or a missing answer shows
+// in the result.
+extern const std::string kSettleScript;
+// A page body that invokes `cmd` with `args_js` through the bridge and
+// returns the settled text.
+std::string invoke_script(const std::string& cmd, const std::string& args_js = "{}");
+
+// The application context exactly as the program builds it.
+config::AppContext real_context();
 // The compiled-in context with an application id of this process's own, so
 // that tests running side by side do not find each other on the session bus.
 config::AppContext test_context();

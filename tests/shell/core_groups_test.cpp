@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "config/access/shell_version_command.hpp"
+#include "config/semver.hpp"
 #include "fake_app.hpp"
+#include "generated/shell/shell_version.hpp"
 
 namespace corvane::shell {
 namespace {
@@ -75,6 +78,8 @@ TEST(AppGroup, AnswersFromTheApplicationContext) {
         {"version", R"("2.5.1-beta.1")"},
         {"identifier", R"("org.example.till")"},
         {"bundle_type", "null"},
+        // The shell's own version, not the application's.
+        {config::kShellVersionCommand, Json(std::string(kShellVersion)).dump()},
     };
     for (const auto& c : cases) {
         const auto outcome = call(*group, app, c.command);
@@ -84,6 +89,12 @@ TEST(AppGroup, AnswersFromTheApplicationContext) {
     }
     EXPECT_FALSE(call(*group, app, "app_hide").known);
     EXPECT_FALSE(call(*group, app, "Name").known);
+}
+
+TEST(AppGroup, TheShellVersionIsAPlainSemanticVersion) {
+    const auto version = config::parse_semantic_version(kShellVersion);
+    ASSERT_TRUE(version) << version.error();
+    EXPECT_EQ(version->to_string(), kShellVersion);
 }
 
 TEST(WindowGroup, ReadsTheRequestingWindowOrTheNamedOne) {

@@ -1,0 +1,85 @@
+// What serving the start page costs: decompressing it out of the program, and
+// the whole local-scheme answer with fresh nonces and the policy header. The
+// baseline is copying a buffer of the page's decompressed size into a new
+// vector, which every answer has to do at the least.
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "config/security_policy.hpp"
+#include "shell/local_scheme.hpp"
+#include "src/embedded_assets.hpp"
+
+namespace {
+
+using namespace corvane;
+
+const config::EmbeddedAssetStore& store() {
+    static const config::EmbeddedAssetStore built = app::make_embedded_asset_store();
+    return built;
+}
+
+const std::vector<std::uint8_t>& start_page() {
+    static const std::vector<std::uint8_t> page = [] {
+        auto loaded = store().load("/index.html");
+        if (!loaded || loaded->empty()) throw std::runtime_error("no start page in the program");
+        return std::move(*loaded);
+    }();
+    return page;
+}
+
+void BM_BaselineCopyOfPageSize(benchmark::State& state) {
+    const auto& page = start_page();
+    for (auto _ : state) {
+        std::vector<std::uint8_t> copy(page.begin(), page.end());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+}
+BENCHMARK(BM_BaselineCopyOfPageSize);
+
+void BM_LoadStartPage(benchmark::State& state) {
+    const auto& s = store();
+    const std::size_t size = start_page().size();
+    for (auto _ : state) {
+        auto page = s.load("/index.html");
+        if (!page || page->size() != size) {
+            state.SkipWithError("the start page did not load whole");
+            return;
+        }
+        benchmark::DoNotOptimize(page->data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_LoadStartPage);
+
+void answer_start_page(benchmark::State& state, const shell::NonceSource& nonces) {
+    const auto& s = store();
+    const std::string policy = config::security_policy().contentSecurityPolicy;
+    for (auto _ : state) {
+        auto response = shell::answer_local_request(s, policy, "/", nonces);
+        if (!response || !response->content_security_policy) {
+            state.SkipWithError("the start page was not answered with a policy");
+            return;
+        }
+        benchmark::DoNotOptimize(response->body.data());
+    }
+}
+
+// The nonces as served: drawn from the kernel.
+void BM_AnswerStartPageRandomNonces(benchmark::State& state) {
+    answer_start_page(state, shell::random_nonce_source());
+}
+BENCHMARK(BM_AnswerStartPageRandomNonces);
+
+// Nonces from a counter, to tell the drawing of random bytes from the rest.
+void BM_AnswerStartPageCountedNonces(benchmark::State& state) {
+    std::uint64_t next = 0;
+    answer_start_page(state, [&next]() -> Expected<std::string> { return std::to_string(++next); });
+}
+BENCHMARK(BM_AnswerStartPageCountedNonces);
+
+}  // namespace
