@@ -24,6 +24,29 @@ Window& Session::main() {
 
 WebKitWebView* Session::view() { return gtk::web_view_of(main()); }
 
+void Session::release_main_view() {
+    // A scenario may have closed the window, and its view with it.
+    if (hold_handler_ != 0 && app_.window("main")) g_signal_handler_disconnect(view(), hold_handler_);
+    hold_handler_ = 0;
+}
+
+void Session::hold_main_view_local() {
+    hold_handler_ = g_signal_connect(view(), "decide-policy",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer seen) -> gboolean {
+                         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+                         auto* action = webkit_navigation_policy_decision_get_navigation_action(
+                             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                         const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                         for (const char* allowed : {"corvane:", "http://127.0.0.1:", "about:"})
+                             if (uri.rfind(allowed, 0) == 0) return FALSE;
+                         static_cast<std::vector<std::string>*>(seen)->push_back(uri);
+                         webkit_policy_decision_ignore(decision);
+                         return TRUE;
+                     }),
+                     &navigations_away_);
+}
+
 bool Session::spin_until(const std::function<bool()>& done, double seconds) {
     bool timed_out = false;
     const guint timer = g_timeout_add(static_cast<guint>(seconds * 1000), [](gpointer flag) {
@@ -118,7 +141,9 @@ int run_app(Builder builder, config::AppContext context, const Scenario& scenari
         if (kind != RunEventKind::Ready || started) return;
         started = true;
         Session session(handle);
+        session.hold_main_view_local();
         scenario(session);
+        session.release_main_view();
     });
     if (code != kOverrunExitCode) g_source_remove(watchdog);
     EXPECT_TRUE(started) << "the loop never became ready";

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/app_context.hpp"
 #include "shell/builder.hpp"
@@ -29,8 +30,18 @@ public:
     // nothing when it threw or did not finish in time.
     std::optional<std::string> call(const std::string& body);
 
+    // Navigations of the main view to anything but the local scheme or a
+    // loopback page, in order. They are cancelled: the start page forwards to
+    // the remote application after half a second, which would pull the page
+    // away from under a test (there is no network here anyway).
+    const std::vector<std::string>& navigations_away() const { return navigations_away_; }
+    void hold_main_view_local();
+    void release_main_view();
+
 private:
     AppHandle& app_;
+    std::vector<std::string> navigations_away_;
+    unsigned long hold_handler_ = 0;
 };
 
 // A page-side `settle(promise)` that gives 'resolved:' and the value as JSON,

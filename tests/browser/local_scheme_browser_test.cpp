@@ -12,29 +12,9 @@
 namespace corvane::shell::testing {
 namespace {
 
-// The start page forwards to the remote application; record and cancel
-// every navigation away from the local scheme instead of going to the network.
-void catch_navigations_away(WebKitWebView* view, std::vector<std::string>& navigations) {
-    g_signal_connect(view, "decide-policy",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer seen) -> gboolean {
-                         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-                         auto* action = webkit_navigation_policy_decision_get_navigation_action(
-                             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-                         const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-                         if (uri.rfind("corvane:", 0) == 0) return FALSE;
-                         static_cast<std::vector<std::string>*>(seen)->push_back(uri);
-                         webkit_policy_decision_ignore(decision);
-                         return TRUE;
-                     }),
-                     &navigations);
-}
-
 TEST(StartPage, RunsItsScriptByDigestAndItsStyleByNonce) {
     Probe probe;
-    std::vector<std::string> navigations;
     run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        catch_navigations_away(s.view(), navigations);
         ASSERT_TRUE(s.load("corvane://localhost/"));
         EXPECT_EQ(s.call("return getComputedStyle(document.body).backgroundColor;"), "rgb(15, 23, 42)");
         EXPECT_EQ(s.call("return String(window.isSecureContext);"), "true");
@@ -51,8 +31,8 @@ TEST(StartPage, RunsItsScriptByDigestAndItsStyleByNonce) {
           document.head.appendChild(style);
           return getComputedStyle(document.body).color;)"),
                   "rgb(255, 255, 255)");
-        EXPECT_TRUE(s.spin_until([&] { return !navigations.empty(); }, 5));
-        EXPECT_EQ(navigations, std::vector<std::string>{config::web_app_address()});
+        EXPECT_TRUE(s.spin_until([&] { return !s.navigations_away().empty(); }, 5));
+        EXPECT_EQ(s.navigations_away(), std::vector<std::string>{config::web_app_address()});
         s.app().exit(0);
     });
 }
@@ -61,9 +41,7 @@ TEST(StartPage, RunsItsScriptByDigestAndItsStyleByNonce) {
 // but stays where it is.
 TEST(StartPage, ClearsCachesButStaysWhenCapacitorIsPresent) {
     Probe probe;
-    std::vector<std::string> navigations;
     run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        catch_navigations_away(s.view(), navigations);
         WebKitUserScript* wrapper = webkit_user_script_new(
             "window.Capacitor = {};", WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
             nullptr, nullptr);
@@ -76,7 +54,7 @@ TEST(StartPage, ClearsCachesButStaysWhenCapacitorIsPresent) {
         // Well past the half second after which the page would have forwarded.
         EXPECT_EQ(s.call("await new Promise(r => setTimeout(r, 1500)); return String((await caches.keys()).length);"),
                   "0");
-        EXPECT_TRUE(navigations.empty()) << navigations.front();
+        EXPECT_TRUE(s.navigations_away().empty()) << s.navigations_away().front();
         EXPECT_EQ(s.call("return location.href;"), "corvane://localhost/");
         s.app().exit(0);
     });
