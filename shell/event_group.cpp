@@ -43,8 +43,7 @@ public:
         else if (command == "emit") result = emit(request, app, false);
         else if (command == "emit_to") result = emit(request, app, true);
         else return false;
-        if (result) request.responder.resolve(*result);
-        else request.responder.reject(result.error());
+        respond(request.responder, result);
         return true;
     }
 

@@ -52,8 +52,7 @@ public:
         else if (command == "size")
             result = read(request, [](const Image& i) { return size_json({long(i.width()), long(i.height())}); });
         else return false;
-        if (result) request.responder.resolve(*result);
-        else request.responder.reject(result.error());
+        respond(request.responder, result);
         return true;
     }
 

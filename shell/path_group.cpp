@@ -104,8 +104,7 @@ public:
         const auto it = kCommands.find(command);
         if (it == kCommands.end()) return false;
         auto result = it->second(request, app);
-        if (result) request.responder.resolve(*result);
-        else request.responder.reject(result.error());
+        respond(request.responder, result);
         return true;
     }
 };
