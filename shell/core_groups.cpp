@@ -17,6 +17,11 @@ private:
 
 }  // namespace
 
+void respond(const Responder& responder, const Expected<Json>& result) {
+    if (result) responder.resolve(*result);
+    else responder.reject(result.error());
+}
+
 Expected<void> CoreGroups::add(std::unique_ptr<Plugin> group) {
     std::string name(group->name());
     if (groups_.contains(name)) return make_error("command group " + name + " registered twice");

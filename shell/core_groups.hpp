@@ -37,6 +37,9 @@ private:
     std::map<std::string, std::unique_ptr<Plugin>, std::less<>> groups_;
 };
 
+// Answers a request with a command's value, or rejects it with the error.
+void respond(const Responder& responder, const Expected<Json>& result);
+
 // The nine groups: "app", "event", "image", "menu", "path", "resources",
 // "tray", "webview", "window".
 Expected<CoreGroups> make_core_groups();

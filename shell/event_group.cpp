@@ -13,11 +13,6 @@
 namespace corvane::shell {
 namespace {
 
-Error argument_error(const Request& request, std::string_view key, std::string_view reason) {
-    return make_error("invalid argument `" + std::string(key) + "` for command `" + request.command +
-                      "`: " + std::string(reason));
-}
-
 Expected<std::string> read_event_name(const Request& request) {
     auto name = read_string_arg(request, "event");
     if (!name) return Error{name.error()};
@@ -48,8 +43,7 @@ public:
         else if (command == "emit") result = emit(request, app, false);
         else if (command == "emit_to") result = emit(request, app, true);
         else return false;
-        if (result) request.responder.resolve(*result);
-        else request.responder.reject(result.error());
+        respond(request.responder, result);
         return true;
     }
 

@@ -26,8 +26,7 @@ Expected<PhysicalPosition> read_point_args(const Request& request) {
         auto value = read_json_arg(request, key);
         if (!value) return Error{value.error()};
         if (!value->has_value() || !(*value)->is_number_integer())
-            return make_error("invalid argument `" + std::string(key) + "` for command `" + request.command +
-                              "`: expected a whole number");
+            return argument_error(request, key, "expected a whole number");
         *slot = (*value)->get<long>();
     }
     return point;

@@ -12,11 +12,6 @@
 namespace corvane::shell {
 namespace {
 
-Error argument_error(const Request& request, std::string_view key, std::string_view reason) {
-    return make_error("invalid argument `" + std::string(key) + "` for command `" + request.command +
-                      "`: " + std::string(reason));
-}
-
 Expected<std::vector<std::uint8_t>> read_bytes_arg(const Request& request, std::string_view key) {
     if (const auto* raw = std::get_if<std::vector<std::uint8_t>>(&request.payload)) return *raw;
     auto value = read_json_arg(request, key);
@@ -57,8 +52,7 @@ public:
         else if (command == "size")
             result = read(request, [](const Image& i) { return size_json({long(i.width()), long(i.height())}); });
         else return false;
-        if (result) request.responder.resolve(*result);
-        else request.responder.reject(result.error());
+        respond(request.responder, result);
         return true;
     }
 

@@ -19,11 +19,6 @@
 namespace corvane::shell {
 namespace {
 
-Error argument_error(const Request& request, std::string_view key, std::string_view reason) {
-    return make_error("invalid argument `" + std::string(key) + "` for command `" + request.command +
-                      "`: " + std::string(reason));
-}
-
 Expected<std::vector<std::string>> read_string_list(const Request& request, std::string_view key) {
     auto value = read_json_arg(request, key);
     if (!value) return Error{value.error()};
@@ -109,8 +104,7 @@ public:
         const auto it = kCommands.find(command);
         if (it == kCommands.end()) return false;
         auto result = it->second(request, app);
-        if (result) request.responder.resolve(*result);
-        else request.responder.reject(result.error());
+        respond(request.responder, result);
         return true;
     }
 };

@@ -3,14 +3,14 @@
 namespace corvane::shell {
 namespace {
 
+std::string type_name(const Json& value) { return value.type_name(); }
+
+}  // namespace
+
 Error argument_error(const Request& request, std::string_view key, std::string_view reason) {
     return make_error("invalid argument `" + std::string(key) + "` for command `" + request.command +
                       "`: " + std::string(reason));
 }
-
-std::string type_name(const Json& value) { return value.type_name(); }
-
-}  // namespace
 
 Expected<std::optional<Json>> read_json_arg(const Request& request, std::string_view key) {
     const Json* args = std::get_if<Json>(&request.payload);

@@ -37,5 +37,7 @@ Expected<std::string> read_string_arg(const Request& request, std::string_view k
 Expected<std::optional<std::string>> read_optional_string_arg(const Request& request, std::string_view key);
 // The raw JSON value under a key; missing gives nothing.
 Expected<std::optional<Json>> read_json_arg(const Request& request, std::string_view key);
+// The same error for readers of other shapes, so every argument fault reads alike.
+Error argument_error(const Request& request, std::string_view key, std::string_view reason);
 
 }  // namespace corvane::shell

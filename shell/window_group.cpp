@@ -48,8 +48,7 @@ public:
             return true;
         }
         auto result = (*run)(**window, request);
-        if (result) request.responder.resolve(*result);
-        else request.responder.reject(result.error());
+        respond(request.responder, result);
         return true;
     }
 };

@@ -2,13 +2,14 @@
 // takes the CSP digest of its one inline script, then writes both as C++.
 //   embed_page PAGE.html PAGE_PATH OUTPUT.cpp
 #include <brotli/encode.h>
-#include <openssl/evp.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/csp_hash.hpp"
 
 namespace {
 
@@ -26,12 +27,7 @@ std::string script_digest(const std::string& page, std::string& error) {
         return {};
     }
     const std::string script = page.substr(open + open_tag.size(), close - open - open_tag.size());
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(script.data(), script.size(), digest, &length, EVP_sha256(), nullptr);
-    unsigned char encoded[4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1];
-    EVP_EncodeBlock(encoded, digest, static_cast<int>(length));
-    return "'sha256-" + std::string(reinterpret_cast<char*>(encoded)) + "'";
+    return corvane::tools::sha256_hash_source(script);
 }
 
 }  // namespace

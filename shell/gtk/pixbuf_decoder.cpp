@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "shell/gtk/gobject_ptr.hpp"
+#include "shell/glib/gobject_ptr.hpp"
 #include "shell/image.hpp"
 
 namespace corvane::shell {
@@ -19,7 +19,7 @@ void check_size(GdkPixbufLoader* loader, int width, int height, gpointer too_lar
 }
 
 Expected<Image> to_rgba(GdkPixbuf* decoded) {
-    auto pixbuf = gtk::GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_add_alpha(decoded, FALSE, 0, 0, 0));
+    auto pixbuf = glib::GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_add_alpha(decoded, FALSE, 0, 0, 0));
     if (!pixbuf) return make_error("the image could not be converted to RGBA");
     const int width = gdk_pixbuf_get_width(pixbuf.get());
     const int height = gdk_pixbuf_get_height(pixbuf.get());
@@ -38,7 +38,7 @@ Expected<Image> to_rgba(GdkPixbuf* decoded) {
 
 Expected<Image> decode_image(std::span<const std::uint8_t> encoded) {
     if (encoded.empty()) return make_error("no image bytes");
-    auto loader = gtk::GObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
+    auto loader = glib::GObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
     bool too_large = false;
     g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(check_size), &too_large);
     GError* error = nullptr;

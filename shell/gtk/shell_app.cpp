@@ -65,10 +65,10 @@ ShellApp::ShellApp(config::AppContext context, AppParts parts, CoreGroups groups
       groups_(std::move(groups)),
       router_(parts_.plugins, groups_, parts_.command_handler),
       bridge_(std::move(key), context_.access, router_, *this),
-      app_(GObjectPtr<GtkApplication>::adopt(
+      app_(glib::GObjectPtr<GtkApplication>::adopt(
           gtk_application_new(context_.config.bundleIdentifier.c_str(), G_APPLICATION_DEFAULT_FLAGS))),
-      web_context_(GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new())),
-      menu_(GObjectPtr<GMenu>::adopt(g_menu_new())) {
+      web_context_(glib::GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new())),
+      menu_(glib::GObjectPtr<GMenu>::adopt(g_menu_new())) {
     register_local_scheme(web_context_.get(), *context_.assets, context_.config.security.contentSecurityPolicy);
 
     // The default application menu: the product's own entry with Quit.
@@ -95,7 +95,7 @@ ShellApp::ShellApp(config::AppContext context, AppParts parts, CoreGroups groups
 
 void ShellApp::start_tray_item() {
     GError* error = nullptr;
-    session_bus_ = GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+    session_bus_ = glib::GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
     if (!session_bus_) {
         // A desktop without a session bus has no tray either; the program
         // runs all the same, reachable through a second start or Ctrl+Q.

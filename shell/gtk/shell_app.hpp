@@ -14,7 +14,7 @@
 #include "shell/builder.hpp"
 #include "shell/command_router.hpp"
 #include "shell/core_groups.hpp"
-#include "shell/gtk/gobject_ptr.hpp"
+#include "shell/glib/gobject_ptr.hpp"
 #include "shell/gtk/shell_window.hpp"
 #include "shell/request_bridge.hpp"
 #include "shell/sni/status_notifier_item.hpp"
@@ -64,13 +64,13 @@ private:
     CoreGroups groups_;
     CommandRouter router_;
     RequestBridge bridge_;
-    GObjectPtr<GtkApplication> app_;
-    GObjectPtr<WebKitWebContext> web_context_;
-    GObjectPtr<GMenu> menu_;
+    glib::GObjectPtr<GtkApplication> app_;
+    glib::GObjectPtr<WebKitWebContext> web_context_;
+    glib::GObjectPtr<GMenu> menu_;
     std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
     std::unique_ptr<TrayIconRecord> tray_;
     // The item talks over this connection, so it goes before the connection.
-    GObjectPtr<GDBusConnection> session_bus_;
+    glib::GObjectPtr<GDBusConnection> session_bus_;
     std::unique_ptr<sni::StatusNotifierItem> tray_item_;
     RunEventCallback on_run_event_;
     bool ready_ = false;

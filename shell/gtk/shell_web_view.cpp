@@ -64,7 +64,7 @@ ShellWebView::ShellWebView(WebKitWebContext* context, const RequestBridge& bridg
     : bridge_(bridge),
       label_(std::move(label)),
       window_label_(std::move(window_label)),
-      content_(GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())),
+      content_(glib::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())),
       lease_(std::make_shared<AnswerLease>()) {
     add_top_frame_script(content_.get(), bridge_.page_script());
     for (const auto& script : page_scripts) add_top_frame_script(content_.get(), script);
@@ -74,7 +74,7 @@ ShellWebView::ShellWebView(WebKitWebContext* context, const RequestBridge& bridg
     auto* view = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_.get(), nullptr));
     // A new widget's reference is floating; sinking it makes it ours.
-    view_ = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
+    view_ = glib::GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
     lease_->view = view;
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/gtk/gobject_ptr.hpp"
+#include "shell/glib/gobject_ptr.hpp"
 #include "shell/request_bridge.hpp"
 
 namespace corvane::shell::gtk {
@@ -49,8 +49,8 @@ private:
     const RequestBridge& bridge_;
     std::string label_;
     std::string window_label_;
-    GObjectPtr<WebKitUserContentManager> content_;
-    GObjectPtr<WebKitWebView> view_;
+    glib::GObjectPtr<WebKitUserContentManager> content_;
+    glib::GObjectPtr<WebKitWebView> view_;
     std::shared_ptr<AnswerLease> lease_;
     std::function<void(const std::string&)> new_document_;
 };

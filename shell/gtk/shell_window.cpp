@@ -17,7 +17,7 @@ ShellWindow::ShellWindow(GtkApplication* app, const config::WindowDefinition& de
                          DestroyedSink destroyed)
     : label_(definition.label),
       web_view_(std::move(web_view)),
-      window_(GObjectPtr<GtkWidget>::retain(gtk_application_window_new(app))),
+      window_(glib::add_ref(gtk_application_window_new(app))),
       events_(std::move(events)),
       destroyed_(std::move(destroyed)) {
     GtkWindow* window = gtk_window();

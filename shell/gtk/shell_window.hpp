@@ -9,7 +9,7 @@
 #include <string>
 
 #include "config/window_definition.hpp"
-#include "shell/gtk/gobject_ptr.hpp"
+#include "shell/glib/gobject_ptr.hpp"
 #include "shell/gtk/shell_web_view.hpp"
 #include "shell/native_window.hpp"
 
@@ -82,7 +82,7 @@ private:
 
     std::string label_;
     std::unique_ptr<ShellWebView> web_view_;
-    GObjectPtr<GtkWidget> window_;
+    glib::GObjectPtr<GtkWidget> window_;
     EventSink events_;
     DestroyedSink destroyed_;
     GdkRectangle last_geometry_{};

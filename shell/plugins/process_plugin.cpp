@@ -5,29 +5,21 @@
 #include <string>
 
 namespace corvane::shell::plugins {
-namespace {
-
-Error code_error(const Request& request, std::string_view reason) {
-    return make_error("invalid argument `code` for command `" + request.command + "`: " + std::string(reason));
-}
-
-}  // namespace
-
 Expected<int> read_exit_code(const Request& request) {
     auto value = read_json_arg(request, "code");
     if (!value) return Error{value.error()};
     if (!value->has_value() || (*value)->is_null()) return 0;
     const Json& code = **value;
     if (!code.is_number_integer())
-        return code_error(request, std::string("expected an integer, found ") + code.type_name());
+        return argument_error(request, "code", std::string("expected an integer, found ") + code.type_name());
     if (code.is_number_unsigned()) {
         if (code.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-            return code_error(request, "the integer is out of range");
+            return argument_error(request, "code", "the integer is out of range");
         return static_cast<int>(code.get<std::uint64_t>());
     }
     const auto signed_code = code.get<std::int64_t>();
     if (signed_code < std::numeric_limits<int>::min() || signed_code > std::numeric_limits<int>::max())
-        return code_error(request, "the integer is out of range");
+        return argument_error(request, "code", "the integer is out of range");
     return static_cast<int>(signed_code);
 }
 

@@ -72,9 +72,9 @@ Expected<OwnedBusName> OwnedBusName::request(GDBusConnection* bus, const std::st
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
         g_variant_new("(su)", name.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
         nullptr, &raw_error);
-    auto error = ErrorPtr::adopt(raw_error);
+    auto error = glib::ErrorPtr::adopt(raw_error);
     if (error) return make_error("cannot request bus name " + name + ": " + error.get()->message);
-    auto reply = keep(raw_reply);
+    auto reply = glib::keep(raw_reply);
     guint32 code = 0;
     g_variant_get(reply.get(), "(u)", &code);
     // "Already owner" counts as taken too: someone else on this connection

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/expected.hpp"
-#include "shell/sni/gobject_ptr.hpp"
+#include "shell/glib/gobject_ptr.hpp"
 
 #include <string>
 #include <string_view>
@@ -13,14 +13,14 @@ namespace corvane::shell::sni {
 class ObjectRegistration {
 public:
     ObjectRegistration() = default;
-    ObjectRegistration(GDBusConnection* bus, guint id) : bus_(add_ref(bus)), id_(id) {}
+    ObjectRegistration(GDBusConnection* bus, guint id) : bus_(glib::add_ref(bus)), id_(id) {}
     ObjectRegistration(ObjectRegistration&& other) noexcept;
     ObjectRegistration& operator=(ObjectRegistration&& other) noexcept;
     ~ObjectRegistration() { reset(); }
     void reset();
 
 private:
-    GObjectPtr<GDBusConnection> bus_;
+    glib::GObjectPtr<GDBusConnection> bus_;
     guint id_ = 0;
 };
 
@@ -56,10 +56,10 @@ public:
     static Expected<OwnedBusName> request_numbered(GDBusConnection* bus, std::string_view prefix);
 
 private:
-    OwnedBusName(GDBusConnection* bus, std::string name) : bus_(add_ref(bus)), name_(std::move(name)) {}
+    OwnedBusName(GDBusConnection* bus, std::string name) : bus_(glib::add_ref(bus)), name_(std::move(name)) {}
     void release();
 
-    GObjectPtr<GDBusConnection> bus_;
+    glib::GObjectPtr<GDBusConnection> bus_;
     std::string name_;
 };
 

@@ -2,7 +2,7 @@
 
 #include "shell/sni/argb_pixmap.hpp"
 #include "shell/sni/dbus_handles.hpp"
-#include "shell/sni/gobject_ptr.hpp"
+#include "shell/glib/gobject_ptr.hpp"
 #include "shell/sni/item_protocol.hpp"
 
 #include <unistd.h>
@@ -23,24 +23,24 @@ GVariant* pixmap_array(const std::vector<ArgbPixmap>& pixmaps) {
     return g_variant_builder_end(&builder);
 }
 
-Expected<VariantPtr> icon_variant(const config::RgbaImage& icon) {
+Expected<glib::VariantPtr> icon_variant(const config::RgbaImage& icon) {
     auto pixmaps = make_icon_pixmaps(icon);
     if (!pixmaps) return make_error(pixmaps.error());
-    return keep(pixmap_array(*pixmaps));
+    return glib::keep(pixmap_array(*pixmaps));
 }
 
 }  // namespace
 
 class StatusNotifierItem::State {
 public:
-    State(GDBusConnection* connection, Options options, VariantPtr icon)
-        : bus(add_ref(connection)),
+    State(GDBusConnection* connection, Options options, glib::VariantPtr icon)
+        : bus(glib::add_ref(connection)),
           id(std::move(options.id)),
           title(std::move(options.title)),
           tooltip(std::move(options.tooltip)),
           on_activate(std::move(options.on_activate)),
           icon_pixmaps(std::move(icon)),
-          pending_calls(GObjectPtr<GCancellable>::adopt(g_cancellable_new())) {}
+          pending_calls(glib::GObjectPtr<GCancellable>::adopt(g_cancellable_new())) {}
 
     // Members go in reverse order: the watch first, so that no callback can
     // start once teardown has begun, then the name, then the object.
@@ -51,18 +51,18 @@ public:
     GVariant* property(const gchar* name) const;
     const char* status() const { return visible ? "Active" : "Passive"; }
 
-    GObjectPtr<GDBusConnection> bus;
+    glib::GObjectPtr<GDBusConnection> bus;
     std::string id;
     std::optional<std::string> title;
     std::string tooltip;
     bool visible = true;
     std::function<void()> on_activate;
-    VariantPtr icon_pixmaps;
+    glib::VariantPtr icon_pixmaps;
 
-    NodeInfoPtr node;
+    glib::NodeInfoPtr node;
     ObjectRegistration registration;
     OwnedBusName name;
-    GObjectPtr<GCancellable> pending_calls;
+    glib::GObjectPtr<GCancellable> pending_calls;
     NameWatch watcher;
 
 private:
@@ -78,14 +78,14 @@ private:
 
 Expected<void> StatusNotifierItem::State::export_on_bus() {
     GError* raw_error = nullptr;
-    node = NodeInfoPtr::adopt(g_dbus_node_info_new_for_xml(protocol::kItemInterfaceXml, &raw_error));
-    if (auto error = ErrorPtr::adopt(raw_error)) {
+    node = glib::NodeInfoPtr::adopt(g_dbus_node_info_new_for_xml(protocol::kItemInterfaceXml, &raw_error));
+    if (auto error = glib::ErrorPtr::adopt(raw_error)) {
         return make_error(std::string("tray interface description is invalid: ") + error.get()->message);
     }
     const guint object_id =
         g_dbus_connection_register_object(bus.get(), protocol::kItemPath, node.get()->interfaces[0], &kVTable,
                                           this, nullptr, &raw_error);
-    if (auto error = ErrorPtr::adopt(raw_error)) {
+    if (auto error = glib::ErrorPtr::adopt(raw_error)) {
         return make_error(std::string("cannot export the tray icon: ") + error.get()->message);
     }
     registration = ObjectRegistration(bus.get(), object_id);
@@ -174,8 +174,8 @@ void StatusNotifierItem::State::on_watcher_appeared(GDBusConnection* connection,
 
 void StatusNotifierItem::State::on_registered(GObject* source, GAsyncResult* result, gpointer) {
     GError* raw_error = nullptr;
-    auto reply = VariantPtr::adopt(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw_error));
-    auto error = ErrorPtr::adopt(raw_error);
+    auto reply = glib::VariantPtr::adopt(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw_error));
+    auto error = glib::ErrorPtr::adopt(raw_error);
     if (error && !g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
         // Not fatal: the icon just stays out of this host's panel.
         g_warning("tray icon not registered with the status notifier watcher: %s", error.get()->message);

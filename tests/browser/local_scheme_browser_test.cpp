@@ -1,13 +1,13 @@
 // The local scheme in the real web view: the start page runs under its
 // policy, and an inline script the policy does not name is refused.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <map>
 
 #include "config/identity.hpp"
 #include "harness.hpp"
 #include "probe_app.hpp"
+#include "tools/csp_hash.hpp"
 
 namespace corvane::shell::testing {
 namespace {
@@ -91,23 +91,16 @@ public:
     }
 };
 
-std::string script_digest(const std::string& text) {
-    unsigned char hash[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(text.data(), text.size(), hash, &size, EVP_sha256(), nullptr);
-    unsigned char encoded[4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1];
-    EVP_EncodeBlock(encoded, hash, static_cast<int>(size));
-    return "'sha256-" + std::string(reinterpret_cast<char*>(encoded)) + "'";
-}
+using tools::sha256_hash_source;
 
 TEST(LocalScheme, RefusesAnInlineScriptWhoseTextNoLongerMatchesItsDigest) {
     const std::string script = "document.title = 'script ran';";
     auto store = std::make_unique<TestStore>();
-    store->add("/index.html", "<title>untouched</title><script>" + script + "</script>", {script_digest(script)});
-    store->add("/altered.html", "<title>untouched</title><script>" + script + " </script>", {script_digest(script)});
+    store->add("/index.html", "<title>untouched</title><script>" + script + "</script>", {sha256_hash_source(script)});
+    store->add("/altered.html", "<title>untouched</title><script>" + script + " </script>", {sha256_hash_source(script)});
     store->add("/extra.html",
                "<title>untouched</title><script>" + script + "</script><script>document.title += ' twice';</script>",
-               {script_digest(script)});
+               {sha256_hash_source(script)});
     auto context = test_context();
     context.assets = std::move(store);
     Probe probe;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +8,7 @@
 #include "config/identity.hpp"
 #include "src/embedded_assets.hpp"
 #include "src/start_page_data.hpp"
+#include "tools/csp_hash.hpp"
 
 namespace corvane::config {
 namespace {
@@ -23,14 +22,7 @@ std::string read_file(const char* path) {
 
 std::string as_text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-std::string sha256_hash_source(std::string_view text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
-    unsigned char encoded[64] = {};
-    EVP_EncodeBlock(encoded, digest, static_cast<int>(length));
-    return "'sha256-" + std::string(reinterpret_cast<char*>(encoded)) + "'";
-}
+using corvane::tools::sha256_hash_source;
 
 std::string script_text(const std::string& page) {
     const auto open = page.find("<script>");

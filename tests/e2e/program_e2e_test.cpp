@@ -9,11 +9,11 @@
 #include <ostream>
 #include <string>
 
-#include "shell/gtk/gobject_ptr.hpp"
+#include "shell/glib/gobject_ptr.hpp"
 
 namespace {
 
-using corvane::shell::gtk::GObjectPtr;
+using corvane::shell::glib::GObjectPtr;
 
 // The shown (mapped) windows of process `pid` with exactly this title: keys
 // sent before the window is mapped may be lost. Other tests may show windows

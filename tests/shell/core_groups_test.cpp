@@ -6,27 +6,12 @@
 #include "config/semver.hpp"
 #include "fake_app.hpp"
 #include "generated/shell/shell_version.hpp"
+#include "group_call.hpp"
 
 namespace corvane::shell {
 namespace {
 
-struct Outcome {
-    bool known = false;
-    std::optional<Answer> answer;
-};
-
-Outcome call(Plugin& group, testing::FakeApp& app, std::string_view command, Json args = Json::object(),
-             std::string window_label = "main") {
-    Outcome outcome;
-    Request request;
-    request.command = "plugin:" + std::string(group.name()) + "|" + std::string(command);
-    request.payload = std::move(args);
-    request.webview_label = window_label;
-    request.window_label = std::move(window_label);
-    request.responder = Responder([&](Answer a) { outcome.answer = a; });
-    outcome.known = group.invoke(command, request, app);
-    return outcome;
-}
+using testing::call_group;
 
 TEST(CoreGroups, HoldsTheNineGroupsUnderTheirNames) {
     auto groups = make_core_groups();
@@ -51,16 +36,16 @@ TEST(CoreGroups, ForgettingAPageDropsItsListenersAndImagesOnly) {
     const Json one_pixel = {{"rgba", {0, 0, 0, 0}}, {"width", 1}, {"height", 1}};
     std::map<std::string, std::string> rids;
     for (const std::string label : {"main", "aux"}) {
-        ASSERT_TRUE(call(events, app, "listen", {{"event", "tick"}, {"handler", 1}}, label).answer->ok);
-        rids[label] = call(images, app, "new", one_pixel, label).answer->payload;
+        ASSERT_TRUE(call_group(events, app, "listen", {{"event", "tick"}, {"handler", 1}}, label).answer->ok);
+        rids[label] = call_group(images, app, "new", one_pixel, label).answer->payload;
     }
 
     groups->forget_page("main");
-    ASSERT_TRUE(call(events, app, "emit", {{"event", "tick"}}).answer->ok);
+    ASSERT_TRUE(call_group(events, app, "emit", {{"event", "tick"}}).answer->ok);
     EXPECT_TRUE(app.windows.at("main").events.empty());
     EXPECT_EQ(app.windows.at("aux").events.size(), 1u);
-    EXPECT_FALSE(call(images, app, "size", {{"rid", Json::parse(rids["main"])}}, "main").answer->ok);
-    EXPECT_TRUE(call(images, app, "size", {{"rid", Json::parse(rids["aux"])}}, "aux").answer->ok);
+    EXPECT_FALSE(call_group(images, app, "size", {{"rid", Json::parse(rids["main"])}}, "main").answer->ok);
+    EXPECT_TRUE(call_group(images, app, "size", {{"rid", Json::parse(rids["aux"])}}, "aux").answer->ok);
 }
 
 TEST(AppGroup, AnswersFromTheApplicationContext) {
@@ -82,13 +67,13 @@ TEST(AppGroup, AnswersFromTheApplicationContext) {
         {config::kShellVersionCommand, Json(std::string(kShellVersion)).dump()},
     };
     for (const auto& c : cases) {
-        const auto outcome = call(*group, app, c.command);
+        const auto outcome = call_group(*group, app, c.command);
         ASSERT_TRUE(outcome.known && outcome.answer) << c.command;
         EXPECT_TRUE(outcome.answer->ok);
         EXPECT_EQ(outcome.answer->payload, c.payload) << c.command;
     }
-    EXPECT_FALSE(call(*group, app, "app_hide").known);
-    EXPECT_FALSE(call(*group, app, "Name").known);
+    EXPECT_FALSE(call_group(*group, app, "app_hide").known);
+    EXPECT_FALSE(call_group(*group, app, "Name").known);
 }
 
 TEST(AppGroup, TheShellVersionIsAPlainSemanticVersion) {
@@ -123,7 +108,7 @@ TEST(WindowGroup, ReadsTheRequestingWindowOrTheNamedOne) {
         {"scale_factor", Json::object(), "2.0"},
     };
     for (const auto& c : cases) {
-        const auto outcome = call(*group, app, c.command, c.args);
+        const auto outcome = call_group(*group, app, c.command, c.args);
         ASSERT_TRUE(outcome.known && outcome.answer) << c.command;
         EXPECT_TRUE(outcome.answer->ok) << c.command << ": " << outcome.answer->payload;
         EXPECT_EQ(outcome.answer->payload, c.payload) << c.command << " " << c.args;
@@ -135,7 +120,7 @@ TEST(WindowGroup, TogglesMaximizedBothWays) {
     auto& main = app.windows.emplace("main", testing::FakeWindow("main")).first->second;
     auto group = make_window_group();
     for (bool expected : {true, false}) {
-        const auto outcome = call(*group, app, "internal_toggle_maximize");
+        const auto outcome = call_group(*group, app, "internal_toggle_maximize");
         ASSERT_TRUE(outcome.answer && outcome.answer->ok);
         EXPECT_EQ(main.maximized, expected);
     }
@@ -146,19 +131,19 @@ TEST(WindowGroup, RefusesAnUnknownWindowABadLabelAndLeavesOtherCommandsUnknown) 
     app.windows.emplace("main", testing::FakeWindow("main"));
     auto group = make_window_group();
 
-    auto missing = call(*group, app, "title", {{"label", "nowhere"}});
+    auto missing = call_group(*group, app, "title", {{"label", "nowhere"}});
     ASSERT_TRUE(missing.known && missing.answer);
     EXPECT_FALSE(missing.answer->ok);
     EXPECT_EQ(missing.answer->payload, "window not found: nowhere");
 
-    auto bad = call(*group, app, "title", {{"label", 3}});
+    auto bad = call_group(*group, app, "title", {{"label", 3}});
     ASSERT_TRUE(bad.known && bad.answer);
     EXPECT_FALSE(bad.answer->ok);
     EXPECT_EQ(bad.answer->payload,
               "invalid argument `label` for command `plugin:window|title`: expected a string or null, found number");
 
     for (std::string_view command : {"show", "hide", "toggle_maximize", "set_title"}) {
-        const auto outcome = call(*group, app, command);
+        const auto outcome = call_group(*group, app, command);
         EXPECT_FALSE(outcome.known) << command;
         EXPECT_FALSE(outcome.answer) << command;
     }

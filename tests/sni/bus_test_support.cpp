@@ -4,16 +4,16 @@
 
 namespace corvane::shell::sni::testing {
 
-PrivateSessionBus::PrivateSessionBus() : daemon_(GObjectPtr<GTestDBus>::adopt(g_test_dbus_new(G_TEST_DBUS_NONE))) {
+PrivateSessionBus::PrivateSessionBus() : daemon_(glib::GObjectPtr<GTestDBus>::adopt(g_test_dbus_new(G_TEST_DBUS_NONE))) {
     g_test_dbus_up(daemon_.get());
 }
 
 PrivateSessionBus::~PrivateSessionBus() { g_test_dbus_down(daemon_.get()); }
 
-Expected<GObjectPtr<GDBusConnection>> open_session_connection() {
+Expected<glib::GObjectPtr<GDBusConnection>> open_session_connection() {
     GError* raw_error = nullptr;
     gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &raw_error);
-    if (auto error = ErrorPtr::adopt(raw_error)) {
+    if (auto error = glib::ErrorPtr::adopt(raw_error)) {
         return make_error(std::string("no session bus: ") + error.get()->message);
     }
     GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
@@ -22,12 +22,12 @@ Expected<GObjectPtr<GDBusConnection>> open_session_connection() {
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &raw_error);
     g_free(address);
-    if (auto error = ErrorPtr::adopt(raw_error)) {
+    if (auto error = glib::ErrorPtr::adopt(raw_error)) {
         return make_error(std::string("cannot connect to the session bus: ") + error.get()->message);
     }
     // A test ends its connections itself; a closed one must not end the process.
     g_dbus_connection_set_exit_on_close(connection, FALSE);
-    return GObjectPtr<GDBusConnection>::adopt(connection);
+    return glib::GObjectPtr<GDBusConnection>::adopt(connection);
 }
 
 bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -44,11 +44,11 @@ bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds lim
     return finished;
 }
 
-Expected<VariantPtr> call(GDBusConnection* bus, const std::string& destination, const char* path,
+Expected<glib::VariantPtr> call(GDBusConnection* bus, const std::string& destination, const char* path,
                           const char* interface, const char* method, GVariant* parameters) {
     struct Outcome {
         bool finished = false;
-        VariantPtr reply;
+        glib::VariantPtr reply;
         std::string error;
     } outcome;
     g_dbus_connection_call(
@@ -58,10 +58,10 @@ Expected<VariantPtr> call(GDBusConnection* bus, const std::string& destination, 
             auto* out = static_cast<Outcome*>(data);
             GError* raw_error = nullptr;
             GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw_error);
-            if (auto error = ErrorPtr::adopt(raw_error)) {
+            if (auto error = glib::ErrorPtr::adopt(raw_error)) {
                 out->error = error.get()->message;
             } else {
-                out->reply = VariantPtr::adopt(reply);
+                out->reply = glib::VariantPtr::adopt(reply);
             }
             out->finished = true;
         },
@@ -72,17 +72,17 @@ Expected<VariantPtr> call(GDBusConnection* bus, const std::string& destination, 
     return std::move(outcome.reply);
 }
 
-Expected<VariantPtr> get_item_property(GDBusConnection* bus, const std::string& item, const char* property) {
+Expected<glib::VariantPtr> get_item_property(GDBusConnection* bus, const std::string& item, const char* property) {
     auto reply = call(bus, item, protocol::kItemPath, "org.freedesktop.DBus.Properties", "Get",
                       g_variant_new("(ss)", protocol::kItemInterface, property));
     if (!reply) return reply;
     GVariant* value = nullptr;
     g_variant_get(reply->get(), "(v)", &value);
-    return VariantPtr::adopt(value);
+    return glib::VariantPtr::adopt(value);
 }
 
 SignalRecorder::SignalRecorder(GDBusConnection* bus, const std::string& sender, const char* signal)
-    : bus_(add_ref(bus)),
+    : bus_(glib::add_ref(bus)),
       subscription_(g_dbus_connection_signal_subscribe(bus, sender.c_str(), protocol::kItemInterface, signal,
                                                        protocol::kItemPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                                                        on_signal, this, nullptr)) {
@@ -95,7 +95,7 @@ SignalRecorder::~SignalRecorder() { g_dbus_connection_signal_unsubscribe(bus_.ge
 
 void SignalRecorder::on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                                GVariant* parameters, gpointer self) {
-    static_cast<SignalRecorder*>(self)->emissions_.push_back(VariantPtr::adopt(g_variant_ref(parameters)));
+    static_cast<SignalRecorder*>(self)->emissions_.push_back(glib::VariantPtr::adopt(g_variant_ref(parameters)));
 }
 
 std::vector<Pixmap> read_pixmaps(GVariant* pixmaps) {
@@ -106,7 +106,7 @@ std::vector<Pixmap> read_pixmaps(GVariant* pixmaps) {
     gint32 height = 0;
     GVariant* bytes = nullptr;
     while (g_variant_iter_next(&iter, "(ii@ay)", &width, &height, &bytes)) {
-        auto owned = VariantPtr::adopt(bytes);
+        auto owned = glib::VariantPtr::adopt(bytes);
         gsize size = 0;
         const auto* data = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(bytes, &size, 1));
         out.push_back(Pixmap{width, height, std::vector<std::uint8_t>(data, data + size)});

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/expected.hpp"
-#include "shell/sni/gobject_ptr.hpp"
+#include "shell/glib/gobject_ptr.hpp"
 
 #include <chrono>
 #include <functional>
@@ -24,19 +24,19 @@ public:
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
 
 private:
-    GObjectPtr<GTestDBus> daemon_;
+    glib::GObjectPtr<GTestDBus> daemon_;
 };
 
 // A connection of its own to the session bus.
-Expected<GObjectPtr<GDBusConnection>> open_session_connection();
+Expected<glib::GObjectPtr<GDBusConnection>> open_session_connection();
 
 // Runs the default main context until `done` holds; false after `limit`.
 bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s);
 
-Expected<VariantPtr> call(GDBusConnection* bus, const std::string& destination, const char* path,
+Expected<glib::VariantPtr> call(GDBusConnection* bus, const std::string& destination, const char* path,
                           const char* interface, const char* method, GVariant* parameters);
 
-Expected<VariantPtr> get_item_property(GDBusConnection* bus, const std::string& item, const char* property);
+Expected<glib::VariantPtr> get_item_property(GDBusConnection* bus, const std::string& item, const char* property);
 
 // Records every emission of one item signal.
 class SignalRecorder {
@@ -46,14 +46,14 @@ public:
     SignalRecorder(const SignalRecorder&) = delete;
     SignalRecorder& operator=(const SignalRecorder&) = delete;
 
-    const std::vector<VariantPtr>& emissions() const { return emissions_; }
+    const std::vector<glib::VariantPtr>& emissions() const { return emissions_; }
 
 private:
     static void on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                           GVariant* parameters, gpointer self);
-    GObjectPtr<GDBusConnection> bus_;
+    glib::GObjectPtr<GDBusConnection> bus_;
     guint subscription_ = 0;
-    std::vector<VariantPtr> emissions_;
+    std::vector<glib::VariantPtr> emissions_;
 };
 
 struct Pixmap {

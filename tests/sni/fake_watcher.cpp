@@ -23,13 +23,13 @@ Expected<std::unique_ptr<FakeWatcher>> FakeWatcher::start() {
     watcher->bus_ = std::move(*connection);
 
     GError* raw_error = nullptr;
-    watcher->node_ = NodeInfoPtr::adopt(g_dbus_node_info_new_for_xml(kWatcherXml, &raw_error));
-    if (auto error = ErrorPtr::adopt(raw_error)) return make_error(error.get()->message);
+    watcher->node_ = glib::NodeInfoPtr::adopt(g_dbus_node_info_new_for_xml(kWatcherXml, &raw_error));
+    if (auto error = glib::ErrorPtr::adopt(raw_error)) return make_error(error.get()->message);
     static constexpr GDBusInterfaceVTable vtable{on_method_call, nullptr, nullptr, {}};
     const guint id = g_dbus_connection_register_object(watcher->bus_.get(), protocol::kWatcherPath,
                                                        watcher->node_.get()->interfaces[0], &vtable,
                                                        watcher.get(), nullptr, &raw_error);
-    if (auto error = ErrorPtr::adopt(raw_error)) return make_error(error.get()->message);
+    if (auto error = glib::ErrorPtr::adopt(raw_error)) return make_error(error.get()->message);
     watcher->object_ = ObjectRegistration(watcher->bus_.get(), id);
 
     auto name = OwnedBusName::request(watcher->bus_.get(), protocol::kWatcherName);

@@ -5,7 +5,7 @@
 
 #include "common/expected.hpp"
 #include "shell/sni/dbus_handles.hpp"
-#include "shell/sni/gobject_ptr.hpp"
+#include "shell/glib/gobject_ptr.hpp"
 
 #include <memory>
 #include <string>
@@ -33,8 +33,8 @@ private:
                                const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
                                gpointer self);
 
-    GObjectPtr<GDBusConnection> bus_;
-    NodeInfoPtr node_;
+    glib::GObjectPtr<GDBusConnection> bus_;
+    glib::NodeInfoPtr node_;
     ObjectRegistration object_;
     OwnedBusName name_;
     std::vector<Registration> registrations_;

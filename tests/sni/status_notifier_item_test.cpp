@@ -36,12 +36,12 @@ struct TestImage {
     std::vector<std::uint8_t> pixels;
 };
 
-std::string text_of(const Expected<VariantPtr>& value) {
+std::string text_of(const Expected<glib::VariantPtr>& value) {
     if (!value) return "<" + value.error() + ">";
     return g_variant_get_string(value->get(), nullptr);
 }
 
-std::string tooltip_title(const Expected<VariantPtr>& tooltip) {
+std::string tooltip_title(const Expected<glib::VariantPtr>& tooltip) {
     if (!tooltip) return "<" + tooltip.error() + ">";
     const gchar* title = nullptr;
     g_variant_get(tooltip->get(), "(&s@a(iiay)&ss)", nullptr, nullptr, &title, nullptr);
@@ -74,7 +74,7 @@ protected:
         item = std::move(*created);
     }
 
-    Expected<VariantPtr> property(const char* name) { return get_item_property(host_bus.get(), item->bus_name(), name); }
+    Expected<glib::VariantPtr> property(const char* name) { return get_item_property(host_bus.get(), item->bus_name(), name); }
 
     static std::unique_ptr<FakeWatcher> start_watcher() {
         auto watcher = FakeWatcher::start();
@@ -83,8 +83,8 @@ protected:
     }
 
     testing::PrivateSessionBus session;
-    GObjectPtr<GDBusConnection> item_bus;
-    GObjectPtr<GDBusConnection> host_bus;
+    glib::GObjectPtr<GDBusConnection> item_bus;
+    glib::GObjectPtr<GDBusConnection> host_bus;
     std::unique_ptr<StatusNotifierItem> item;
     int activations = 0;
 };

@@ -1,12 +1,13 @@
-// Owning handles for GLib reference-counted objects. Adopting takes over a
-// reference the caller already holds; add_ref takes a new one.
+// Owning handles for GLib reference-counted values, shared by the window
+// backend and the tray. Adopting takes over a reference the caller already
+// holds; add_ref takes a new one.
 #pragma once
 
 #include <gio/gio.h>
 
 #include <utility>
 
-namespace corvane::shell::sni {
+namespace corvane::shell::glib {
 
 template <class T, void (*Release)(T*)>
 class GRef {
@@ -50,7 +51,8 @@ using GObjectPtr = GRef<T, detail::unref_object<T>>;
 
 template <class T>
 GObjectPtr<T> add_ref(T* object) {
-    return GObjectPtr<T>::adopt(static_cast<T*>(g_object_ref(object)));
+    if (object != nullptr) g_object_ref(object);
+    return GObjectPtr<T>::adopt(object);
 }
 
 using VariantPtr = GRef<GVariant, g_variant_unref>;
@@ -60,4 +62,4 @@ using ErrorPtr = GRef<GError, detail::free_error>;
 // Keeps a GVariant whether or not it arrived floating.
 inline VariantPtr keep(GVariant* value) { return VariantPtr::adopt(g_variant_ref_sink(value)); }
 
-}  // namespace corvane::shell::sni
+}  // namespace corvane::shell::glib
