@@ -72,6 +72,13 @@ TEST(EmbeddedAssetStore, EntriesYieldTheOneCompressedPageBorrowed) {
     EXPECT_EQ(entries[0].bytes[0] & 0x0F, 0x0B);
 }
 
+// The generator and these tests share the hash-source function; pin it to
+// known SHA-256 values so that a fault in it cannot hide behind the sharing.
+TEST(CspHashSource, MatchesKnownDigests) {
+    EXPECT_EQ(sha256_hash_source(""), "'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='");
+    EXPECT_EQ(sha256_hash_source("abc"), "'sha256-ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0='");
+}
+
 TEST(EmbeddedAssetStore, TheScriptDigestMatchesThePagesOneScript) {
     const auto store = app::make_embedded_asset_store();
     const auto digests = store.content_digests("/index.html");
