@@ -10,11 +10,12 @@ build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -DCORVANE_BUILD_TESTS=ON ${CMAKE_ARGS:-}
 cmake --build "$build_dir" -j "$(nproc)"
 
-run_ctest() { ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"; }
+# Extra arguments go to ctest (for example -R Bridge).
+ctest_command=(ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@")
 if [ -z "${DISPLAY:-}" ]; then
-  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" bash -c "$(declare -f run_ctest); build_dir='$build_dir'; run_ctest $*"
+  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" "${ctest_command[@]}"
 fi
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  exec dbus-run-session -- bash -c "$(declare -f run_ctest); build_dir='$build_dir'; run_ctest $*"
+  exec dbus-run-session -- "${ctest_command[@]}"
 fi
-run_ctest "$@"
+exec "${ctest_command[@]}"
