@@ -126,7 +126,9 @@ Expected<std::string> parse_host(std::string_view input, bool special) {
     if (!special) {
         for (char c : input)
             if (is_forbidden_host_char(c) && c != '%') return make_error("forbidden host code point");
-        return std::string(input);
+        // Escaped, a control byte inside the host cannot be stripped as the
+        // address's leading or trailing blank when the address is read back.
+        return percent_encode(input, PercentEncodeSet::c0_control);
     }
     const std::string decoded = percent_decode(input);
     std::string host;
@@ -178,6 +180,8 @@ std::string percent_encode(std::string_view text, PercentEncodeSet set) {
         if (c < 0x20 || c > 0x7e) return true;
         const auto in = [c](std::string_view chars) { return chars.find(static_cast<char>(c)) != std::string_view::npos; };
         switch (set) {
+            case PercentEncodeSet::c0_control:
+                return false;
             case PercentEncodeSet::fragment:
                 return in(" \"<>`");
             case PercentEncodeSet::query:
@@ -218,7 +222,9 @@ bool Url::is_special() const { return is_special_scheme(scheme); }
 
 std::string Url::href() const {
     std::string out = scheme + ":";
-    if (!host.empty() || scheme == "file") {
+    // An empty host still needs its "//" when the path begins with "//", or
+    // the path's first segment would read back as the host.
+    if (!host.empty() || scheme == "file" || path.starts_with("//")) {
         out += "//";
         if (!username.empty() || !password.empty()) {
             out += username;
@@ -274,9 +280,17 @@ Expected<Url> parse_url(std::string_view raw) {
     if (special) std::replace(body.begin(), body.end(), '\\', '/');
     rest = body;
 
-    const bool has_authority = special || rest.substr(0, 2) == "//";
+    // A file address has a host only after exactly two slashes: "file:///etc"
+    // is the path /etc on no host, and "file:/etc" has no authority at all.
+    const bool is_file = url.scheme == "file";
+    const bool has_authority = is_file ? rest.substr(0, 2) == "//" : special || rest.substr(0, 2) == "//";
+    if (is_file && has_authority) rest.remove_prefix(2);
+    if (is_file && !has_authority && !rest.starts_with('/')) {
+        body.insert(0, 1, '/');
+        rest = body;
+    }
     if (has_authority) {
-        while (!rest.empty() && rest.front() == '/' && (special || rest.substr(0, 2) == "//")) {
+        while (!is_file && !rest.empty() && rest.front() == '/' && (special || rest.substr(0, 2) == "//")) {
             rest.remove_prefix(1);
             if (!special && !rest.empty() && rest.front() == '/') {
                 rest.remove_prefix(1);
@@ -287,6 +301,7 @@ Expected<Url> parse_url(std::string_view raw) {
         std::string_view authority = rest.substr(0, slash);
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
 
+        const bool has_userinfo = authority.rfind('@') != std::string_view::npos;
         if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
             const std::string_view userinfo = authority.substr(0, at);
             const auto sep = userinfo.find(':');
@@ -303,7 +318,8 @@ Expected<Url> parse_url(std::string_view raw) {
             host_text = authority.substr(0, port_colon);
             port_text = authority.substr(port_colon + 1);
         }
-        if (host_text.empty() && special && url.scheme != "file")
+        // Credentials or a port need a host to belong to.
+        if (host_text.empty() && ((special && !is_file) || has_userinfo || port_text))
             return make_error("URL '" + std::string(raw) + "' has no host");
         if (!host_text.empty()) {
             auto host = parse_host(host_text, special);

@@ -36,7 +36,7 @@ std::optional<std::uint16_t> default_port(std::string_view scheme);
 Expected<Url> parse_url(std::string_view text);
 
 // The code points each part of an address escapes as %XX; '%' itself is kept.
-enum class PercentEncodeSet { fragment, query, special_query, path, userinfo };
+enum class PercentEncodeSet { c0_control, fragment, query, special_query, path, userinfo };
 std::string percent_encode(std::string_view text, PercentEncodeSet set);
 
 }  // namespace corvane::config

@@ -56,7 +56,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "https://corvane.com"},
         ParseCase{"corvane://localhost/index.html", "corvane://localhost/index.html", "localhost", "null"},
         ParseCase{"file://localhost/etc/x", "file:///etc/x", "", "null"},
-        ParseCase{"about:blank", "about:blank", "", "null"}));
+        // Only two slashes lead to a file host: a third starts the path, and
+        // what a file address serialises to must read back the same.
+        ParseCase{"file:///etc/x", "file:///etc/x", "", "null"},
+        ParseCase{"file:/etc/x", "file:///etc/x", "", "null"},
+        ParseCase{"file:etc/x", "file:///etc/x", "", "null"},
+        ParseCase{"file:////x", "file:////x", "", "null"},
+        ParseCase{"file://host/x", "file://host/x", "host", "null"},
+        ParseCase{"about:blank", "about:blank", "", "null"},
+        // An empty host keeps its "//" when the path starts with "//", so the
+        // path's first segment does not read back as a host.
+        ParseCase{"foo:////x", "foo:////x", "", "null"},
+        // An opaque host escapes control and non-ASCII bytes.
+        ParseCase{"foo://a\x0e/x", "foo://a%0E/x", "a%0E", "null"},
+        ParseCase{"foo://h\xC3\xA9/", "foo://h%C3%A9/", "h%C3%A9", "null"}));
 
 TEST(UrlParse, KeepsComponentsApart) {
     auto url = parse_url("https://u:p@corvane.com:8443/pos/?a=1#top");
@@ -83,7 +96,7 @@ TEST(UrlParse, RejectsWhatABrowserRejects) {
          {"", "/pos/", "corvane.com/pos", "1https://x/", "https://", "https://:443/", "https://corvane.com:99999/",
           "https://corvane.com:44a/", "https://exa mple.com/", "https://ex<ample.com/", "https://b\xC3\xBC" "cher.de/",
           "https://1.2.3.4.5/", "https://256.256.256.256/", "https://[::1/", "file://user@host/x",
-          "https://corvane.com.1/"}) {
+          "https://corvane.com.1/", "foo://user@/x", "foo://:81/x", "foo://:/x"}) {
         auto url = parse_url(input);
         EXPECT_FALSE(url) << "'" << input << "' parsed as " << url->href();
     }
