@@ -7,16 +7,28 @@ namespace corvane::shell::gtk {
 TrayItems::TrayItems(config::RgbaImage default_icon, std::function<void()> on_activate)
     : default_icon_(default_icon), on_activate_(std::move(on_activate)) {}
 
-Expected<GDBusConnection*> TrayItems::bus() {
-    if (session_bus_) return session_bus_.get();
+TrayItems::ItemBus::~ItemBus() {
+    if (connection_) g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
+}
+
+Expected<TrayItems::ItemBus> TrayItems::open_bus() {
     GError* error = nullptr;
-    session_bus_ = glib::GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
-    if (!session_bus_) {
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    GDBusConnection* connection = nullptr;
+    if (address) {
+        connection = g_dbus_connection_new_for_address_sync(
+            address,
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &error);
+        g_free(address);
+    }
+    if (!connection) {
         std::string reason = error ? error->message : "unknown error";
         if (error) g_error_free(error);
         return make_error("no session bus: " + reason);
     }
-    return session_bus_.get();
+    return ItemBus(glib::GObjectPtr<GDBusConnection>::adopt(connection));
 }
 
 config::RgbaImage TrayItems::icon_pixels(const std::optional<Image>& icon) const {
@@ -36,7 +48,7 @@ TrayIconRecord* TrayItems::find(std::string_view id) {
 
 Expected<void> TrayItems::add(TrayIconRecord record, const std::optional<Image>& icon) {
     if (entries_.contains(record.id())) return make_error("a tray icon with id " + record.id() + " exists");
-    auto connection = bus();
+    auto connection = open_bus();
     if (!connection) return Error{connection.error()};
     sni::StatusNotifierItem::Options options;
     options.id = record.id();
@@ -44,10 +56,10 @@ Expected<void> TrayItems::add(TrayIconRecord record, const std::optional<Image>&
     options.tooltip = record.tooltip().value_or("");
     options.icon = icon_pixels(icon);
     options.on_activate = on_activate_;
-    auto item = sni::StatusNotifierItem::create(*connection, std::move(options));
+    auto item = sni::StatusNotifierItem::create(connection->get(), std::move(options));
     if (!item) return Error{item.error()};
     std::string id = record.id();
-    entries_.emplace(std::move(id), Entry{std::move(record), std::move(*item)});
+    entries_.emplace(std::move(id), Entry{std::move(record), std::move(*connection), std::move(*item)});
     return {};
 }
 

@@ -1,6 +1,8 @@
 // The application's tray icons on the desktop: one status-notifier item on
-// the session bus for each record. The bus is opened on the first item; a
-// desktop without one has no tray, and adding an item then fails.
+// the session bus for each record. Hosts find every item at the same object
+// path under its own bus name, and one connection can export a path only
+// once, so each item has a connection of its own. A desktop without a
+// session bus has no tray, and adding an item then fails.
 #pragma once
 
 #include <functional>
@@ -32,18 +34,29 @@ public:
     void set_visible(std::string_view id, bool visible) override;
 
 private:
+    // Closed when the item goes, which takes the item's name off the bus.
+    class ItemBus {
+    public:
+        explicit ItemBus(glib::GObjectPtr<GDBusConnection> connection) : connection_(std::move(connection)) {}
+        ItemBus(ItemBus&&) = default;
+        ItemBus& operator=(ItemBus&&) = default;
+        ~ItemBus();
+        GDBusConnection* get() const { return connection_.get(); }
+
+    private:
+        glib::GObjectPtr<GDBusConnection> connection_;
+    };
     struct Entry {
         TrayIconRecord record;
+        ItemBus bus;  // before the item, so the item goes first
         std::unique_ptr<sni::StatusNotifierItem> item;
     };
-    Expected<GDBusConnection*> bus();
+    static Expected<ItemBus> open_bus();
     config::RgbaImage icon_pixels(const std::optional<Image>& icon) const;
     Entry* entry(std::string_view id);
 
     config::RgbaImage default_icon_;
     std::function<void()> on_activate_;
-    glib::GObjectPtr<GDBusConnection> session_bus_;
-    // The items talk over the bus, so they are declared after it and go first.
     std::map<std::string, Entry, std::less<>> entries_;
 };
 
