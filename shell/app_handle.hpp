@@ -16,6 +16,8 @@ public:
     virtual const std::string& id() const = 0;
 };
 
+class TrayRegistry;
+
 class AppHandle {
 public:
     virtual ~AppHandle() = default;
@@ -24,6 +26,8 @@ public:
     // The labels of all open windows, in label order.
     virtual std::vector<std::string> window_labels() const = 0;
     virtual TrayIcon* tray_by_id(std::string_view id) = 0;
+    // The tray icons the page may change; none where the backend has no tray.
+    virtual TrayRegistry* tray_registry() { return nullptr; }
     // Ends the event loop; the loop then reports this exit code.
     virtual void exit(int code) = 0;
     // Starts the program's own executable again and ends this process.

@@ -56,7 +56,7 @@ Expected<CoreGroups> make_core_groups() {
         std::make_unique<PendingGroup>("menu"),
         make_path_group(),
         make_resources_group(resources),
-        std::make_unique<PendingGroup>("tray"),
+        make_tray_group(resources),
         make_webview_group(),
         make_window_group(),
     };

@@ -52,5 +52,7 @@ std::unique_ptr<Plugin> make_event_group();
 // The image group makes the resources that the resources group closes.
 std::unique_ptr<Plugin> make_image_group(std::shared_ptr<ResourceTable> resources);
 std::unique_ptr<Plugin> make_resources_group(std::shared_ptr<ResourceTable> resources);
+// The tray group takes icons as the image group's resources, among others.
+std::unique_ptr<Plugin> make_tray_group(std::shared_ptr<ResourceTable> resources);
 
 }  // namespace corvane::shell

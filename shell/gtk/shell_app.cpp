@@ -84,38 +84,18 @@ ShellApp::ShellApp(config::AppContext context, AppParts parts, CoreGroups groups
     g_action_map_add_action(G_ACTION_MAP(app_.get()), G_ACTION(quit));
     g_object_unref(quit);
 
+    // The only way back for a window hidden by a close, besides a second start.
+    trays_ = std::make_unique<TrayItems>(context_.trayImage.value_or(config::RgbaImage{}),
+                                         [this] { present_main_window(); });
     if (context_.config.trayIcon) {
-        tray_ = std::make_unique<TrayIconRecord>(*context_.config.trayIcon);
-        start_tray_item();
+        // A desktop without a session bus has no tray either; the program
+        // runs all the same, reachable through a second start or Ctrl+Q.
+        if (auto added = trays_->add(TrayIconRecord(*context_.config.trayIcon), std::nullopt); !added)
+            std::fprintf(stderr, "no tray icon: %s\n", added.error().c_str());
     }
 
     g_signal_connect(app_.get(), "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
-}
-
-void ShellApp::start_tray_item() {
-    GError* error = nullptr;
-    session_bus_ = glib::GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
-    if (!session_bus_) {
-        // A desktop without a session bus has no tray either; the program
-        // runs all the same, reachable through a second start or Ctrl+Q.
-        std::fprintf(stderr, "no tray icon: no session bus: %s\n", error ? error->message : "unknown error");
-        if (error) g_error_free(error);
-        return;
-    }
-    sni::StatusNotifierItem::Options options;
-    options.id = tray_->id();
-    options.title = tray_->title();
-    options.tooltip = tray_->tooltip().value_or("");
-    if (context_.trayImage) options.icon = *context_.trayImage;
-    // The only way back for a window hidden by a close, besides a second start.
-    options.on_activate = [this] { present_main_window(); };
-    auto item = sni::StatusNotifierItem::create(session_bus_.get(), std::move(options));
-    if (!item) {
-        std::fprintf(stderr, "no tray icon: %s\n", item.error().c_str());
-        return;
-    }
-    tray_item_ = std::move(*item);
 }
 
 void ShellApp::present_main_window() {
@@ -127,7 +107,7 @@ void ShellApp::present_main_window() {
 }
 
 ShellApp::~ShellApp() {
-    tray_item_.reset();
+    trays_.reset();
     windows_.clear();
     g_signal_handlers_disconnect_by_data(app_.get(), this);
 }
@@ -211,7 +191,7 @@ std::vector<std::string> ShellApp::window_labels() const {
     return labels;
 }
 
-TrayIcon* ShellApp::tray_by_id(std::string_view id) { return tray_ && tray_->id() == id ? tray_.get() : nullptr; }
+TrayIcon* ShellApp::tray_by_id(std::string_view id) { return trays_->find(id); }
 
 void ShellApp::exit(int code) {
     exit_code_ = code;

@@ -17,8 +17,7 @@
 #include "shell/glib/gobject_ptr.hpp"
 #include "shell/gtk/shell_window.hpp"
 #include "shell/request_bridge.hpp"
-#include "shell/sni/status_notifier_item.hpp"
-#include "shell/tray_icon_record.hpp"
+#include "shell/gtk/tray_items.hpp"
 
 namespace corvane::shell::gtk {
 
@@ -44,6 +43,7 @@ public:
     Window* window(std::string_view label) override;
     std::vector<std::string> window_labels() const override;
     TrayIcon* tray_by_id(std::string_view id) override;
+    TrayRegistry* tray_registry() override { return trays_.get(); }
     void exit(int code) override;
     void restart() override;
 
@@ -56,7 +56,6 @@ private:
     Expected<void> create_window(const config::WindowDefinition& definition);
     void deliver(Window& window, WindowEvent& event);
     void run_event(RunEventKind kind);
-    void start_tray_item();
     void present_main_window();
 
     config::AppContext context_;
@@ -68,10 +67,7 @@ private:
     glib::GObjectPtr<WebKitWebContext> web_context_;
     glib::GObjectPtr<GMenu> menu_;
     std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
-    std::unique_ptr<TrayIconRecord> tray_;
-    // The item talks over this connection, so it goes before the connection.
-    glib::GObjectPtr<GDBusConnection> session_bus_;
-    std::unique_ptr<sni::StatusNotifierItem> tray_item_;
+    std::unique_ptr<TrayItems> trays_;
     RunEventCallback on_run_event_;
     bool ready_ = false;
     int exit_code_ = 0;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "harness.hpp"
 #include "probe_app.hpp"
@@ -19,13 +20,19 @@ namespace {
 
 namespace host = sni::testing;
 
-// Every shell on this bus registers its item with our watcher; ours carries
-// this process's id in its name.
-std::optional<std::string> own_item(const host::FakeWatcher& watcher) {
+// Every shell on this bus registers its items with our watcher; ours carry
+// this process's id in their names.
+std::vector<std::string> own_items(const host::FakeWatcher& watcher) {
     const std::string prefix = std::string(sni::protocol::kItemNamePrefix) + "-" + std::to_string(getpid()) + "-";
+    std::vector<std::string> items;
     for (const auto& registration : watcher.registrations())
-        if (registration.service.starts_with(prefix)) return registration.service;
-    return std::nullopt;
+        if (registration.service.starts_with(prefix)) items.push_back(registration.service);
+    return items;
+}
+
+std::optional<std::string> own_item(const host::FakeWatcher& watcher) {
+    const auto items = own_items(watcher);
+    return items.empty() ? std::nullopt : std::optional<std::string>(items.front());
 }
 
 std::string text_property(GDBusConnection* bus, const std::string& item, const char* property) {
@@ -64,6 +71,45 @@ TEST(Tray, TheItemRegistersWithTheProductNameAndActivationBringsTheHiddenWindowB
                                           "Activate", g_variant_new("(ii)", 0, 0));
         ASSERT_TRUE(activated) << activated.error();
         EXPECT_TRUE(s.spin_until([&] { return s.main().is_visible(); }, 5));
+        s.app().exit(0);
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(Tray, ThePageChangesCreatesAndRemovesItemsOnTheBus) {
+    auto watcher = host::FakeWatcher::start();
+    ASSERT_TRUE(watcher) << watcher.error();
+    auto tray_host = host::open_session_connection();
+    ASSERT_TRUE(tray_host) << tray_host.error();
+    GDBusConnection* bus = tray_host->get();
+
+    Probe probe;
+    const int code = run_app(probe_builder(probe), test_context(), [&](Session& s) {
+        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.spin_until([&] { return own_item(**watcher).has_value(); }, 5));
+        const std::string main_item = *own_item(**watcher);
+        const auto invoke = [&](const std::string& command, const std::string& args_js) {
+            return s.call(invoke_script("plugin:tray|" + command, args_js)).value_or("<no answer>");
+        };
+
+        EXPECT_EQ(invoke("set_tooltip", "{id: 'main', tooltip: 'Till 2'}"), "resolved:null");
+        EXPECT_EQ(tooltip_title(bus, main_item), "Till 2");
+
+        EXPECT_EQ(invoke("new", "{id: 'second', tooltip: 'Second till', title: 'Two'}"), "resolved:\"second\"");
+        ASSERT_TRUE(s.spin_until([&] { return own_items(**watcher).size() == 2; }, 5));
+        const std::string second_item = own_items(**watcher).back();
+        EXPECT_NE(second_item, main_item);
+        EXPECT_EQ(text_property(bus, second_item, "Id"), "second");
+        EXPECT_EQ(text_property(bus, second_item, "Title"), "Two");
+        EXPECT_EQ(tooltip_title(bus, second_item), "Second till");
+        EXPECT_EQ(invoke("get_by_id", "{id: 'second'}"), "resolved:\"second\"");
+
+        EXPECT_EQ(invoke("remove_by_id", "{id: 'second'}"), "resolved:null");
+        EXPECT_EQ(invoke("get_by_id", "{id: 'second'}"), "resolved:null");
+        // The item's name leaves the bus with it, so a host can no longer reach it.
+        EXPECT_TRUE(s.spin_until([&] { return !host::get_item_property(bus, second_item, "Id"); }, 5));
+        EXPECT_EQ(tooltip_title(bus, main_item), "Till 2");
+        EXPECT_EQ(invoke("set_title", "{id: 'second', title: 'gone'}"), "rejected:no tray icon with id second");
         s.app().exit(0);
     });
     EXPECT_EQ(code, 0);

@@ -89,6 +89,7 @@ public:
         return labels;
     }
     TrayIcon* tray_by_id(std::string_view) override { return nullptr; }
+    TrayRegistry* tray_registry() override { return trays; }
     void exit(int code) override { exit_code = code; }
     void restart() override {}
 
@@ -97,6 +98,7 @@ public:
     config::AppContext app_context;
     std::map<std::string, FakeWindow> windows;
     int exit_code = -1;
+    TrayRegistry* trays = nullptr;
 };
 
 }  // namespace corvane::shell::testing
