@@ -49,17 +49,30 @@ std::string tooltip_title(GDBusConnection* bus, const std::string& item) {
     return title;
 }
 
-TEST(Tray, TheItemRegistersWithTheProductNameAndActivationBringsTheHiddenWindowBack) {
-    auto watcher = host::FakeWatcher::start();
-    ASSERT_TRUE(watcher) << watcher.error();
-    auto tray_host = host::open_session_connection();
-    ASSERT_TRUE(tray_host) << tray_host.error();
-    GDBusConnection* bus = tray_host->get();
+// A tray host for each test: the fake watcher our items register with, and a
+// bus connection of its own to read them as a panel would.
+class Tray : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto started = host::FakeWatcher::start();
+        ASSERT_TRUE(started) << started.error();
+        watcher_ = std::move(*started);
+        auto connection = host::open_session_connection();
+        ASSERT_TRUE(connection) << connection.error();
+        tray_host_ = std::move(*connection);
+        bus = tray_host_.get();
+    }
 
+    std::unique_ptr<host::FakeWatcher> watcher_;
+    glib::GObjectPtr<GDBusConnection> tray_host_;
+    GDBusConnection* bus = nullptr;
+};
+
+TEST_F(Tray, TheItemRegistersWithTheProductNameAndActivationBringsTheHiddenWindowBack) {
     Probe probe;
     const int code = run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.spin_until([&] { return own_item(**watcher).has_value(); }, 5));
-        const std::string item = *own_item(**watcher);
+        ASSERT_TRUE(s.spin_until([&] { return own_item(*watcher_).has_value(); }, 5));
+        const std::string item = *own_item(*watcher_);
         EXPECT_EQ(text_property(bus, item, "Id"), "main");
         EXPECT_EQ(tooltip_title(bus, item), "Corvane POS");
         EXPECT_EQ(text_property(bus, item, "Title"), "");
@@ -76,18 +89,12 @@ TEST(Tray, TheItemRegistersWithTheProductNameAndActivationBringsTheHiddenWindowB
     EXPECT_EQ(code, 0);
 }
 
-TEST(Tray, ThePageChangesCreatesAndRemovesItemsOnTheBus) {
-    auto watcher = host::FakeWatcher::start();
-    ASSERT_TRUE(watcher) << watcher.error();
-    auto tray_host = host::open_session_connection();
-    ASSERT_TRUE(tray_host) << tray_host.error();
-    GDBusConnection* bus = tray_host->get();
-
+TEST_F(Tray, ThePageChangesCreatesAndRemovesItemsOnTheBus) {
     Probe probe;
     const int code = run_app(probe_builder(probe), test_context(), [&](Session& s) {
         ASSERT_TRUE(s.load("corvane://localhost/index.html"));
-        ASSERT_TRUE(s.spin_until([&] { return own_item(**watcher).has_value(); }, 5));
-        const std::string main_item = *own_item(**watcher);
+        ASSERT_TRUE(s.spin_until([&] { return own_item(*watcher_).has_value(); }, 5));
+        const std::string main_item = *own_item(*watcher_);
         const auto invoke = [&](const std::string& command, const std::string& args_js) {
             return s.call(invoke_script("plugin:tray|" + command, args_js)).value_or("<no answer>");
         };
@@ -96,8 +103,8 @@ TEST(Tray, ThePageChangesCreatesAndRemovesItemsOnTheBus) {
         EXPECT_EQ(tooltip_title(bus, main_item), "Till 2");
 
         EXPECT_EQ(invoke("new", "{id: 'second', tooltip: 'Second till', title: 'Two'}"), "resolved:\"second\"");
-        ASSERT_TRUE(s.spin_until([&] { return own_items(**watcher).size() == 2; }, 5));
-        const std::string second_item = own_items(**watcher).back();
+        ASSERT_TRUE(s.spin_until([&] { return own_items(*watcher_).size() == 2; }, 5));
+        const std::string second_item = own_items(*watcher_).back();
         EXPECT_NE(second_item, main_item);
         EXPECT_EQ(text_property(bus, second_item, "Id"), "second");
         EXPECT_EQ(text_property(bus, second_item, "Title"), "Two");
