@@ -2,33 +2,111 @@
 
 #include <gio/gio.h>
 
+#include <cstdio>
+
 namespace corvane::shell::gtk {
+namespace {
+
+void say_no_tray(const std::string& reason) {
+    std::fprintf(stderr, "no tray icon: %s\n", reason.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+// What the callback of one opening needs: who asked, for which icon, and the
+// opening's cancellable, to tell it from a later opening for the same id.
+struct TrayItems::OpeningCall {
+    TrayItems* owner;
+    std::string id;
+    glib::GObjectPtr<GCancellable> cancellable;
+};
 
 TrayItems::TrayItems(config::RgbaImage default_icon, std::function<void()> on_activate)
     : default_icon_(default_icon), on_activate_(std::move(on_activate)) {}
 
-TrayItems::ItemBus::~ItemBus() {
-    if (connection_) g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
+TrayItems::ItemBus& TrayItems::ItemBus::operator=(ItemBus&& other) noexcept {
+    if (this != &other) {
+        close();
+        connection_ = std::move(other.connection_);
+    }
+    return *this;
 }
 
-Expected<TrayItems::ItemBus> TrayItems::open_bus() {
-    GError* error = nullptr;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    GDBusConnection* connection = nullptr;
-    if (address) {
-        connection = g_dbus_connection_new_for_address_sync(
-            address,
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        g_free(address);
+void TrayItems::ItemBus::close() {
+    if (connection_) g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
+    connection_.reset();
+}
+
+TrayItems::Opening& TrayItems::Opening::operator=(Opening&& other) noexcept {
+    if (this != &other) {
+        cancel();
+        cancellable_ = std::move(other.cancellable_);
     }
+    return *this;
+}
+
+void TrayItems::Opening::cancel() {
+    if (cancellable_) g_cancellable_cancel(cancellable_.get());
+    cancellable_.reset();
+}
+
+void TrayItems::connect_to_desktop() {
+    if (connected_) return;
+    connected_ = true;
+    for (auto& [id, entry] : entries_) open_bus(id, entry);
+}
+
+void TrayItems::open_bus(const std::string& id, Entry& entry) {
+    GError* raw_error = nullptr;
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &raw_error);
+    if (auto error = glib::ErrorPtr::adopt(raw_error); !address) {
+        say_no_tray(std::string("no session bus: ") + (error ? error.get()->message : "unknown error"));
+        return;
+    }
+    auto cancellable = glib::GObjectPtr<GCancellable>::adopt(g_cancellable_new());
+    auto* call = new OpeningCall{this, id, glib::add_ref(cancellable.get())};
+    entry.opening = Opening(std::move(cancellable));
+    g_dbus_connection_new_for_address(address,
+                                      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                      nullptr, entry.opening.get(), on_bus_opened, call);
+    g_free(address);
+}
+
+void TrayItems::on_bus_opened(GObject*, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<OpeningCall> call(static_cast<OpeningCall*>(data));
+    GError* raw_error = nullptr;
+    auto connection = glib::GObjectPtr<GDBusConnection>::adopt(g_dbus_connection_new_for_address_finish(result, &raw_error));
+    auto error = glib::ErrorPtr::adopt(raw_error);
+    // Called off when the icon (or everything) went: the owner may be gone.
+    if (g_cancellable_is_cancelled(call->cancellable.get())) return;
+    Entry* found = call->owner->entry(call->id);
+    if (!found || found->opening.get() != call->cancellable.get()) return;
+    found->opening = Opening();
     if (!connection) {
-        std::string reason = error ? error->message : "unknown error";
-        if (error) g_error_free(error);
-        return make_error("no session bus: " + reason);
+        say_no_tray(std::string("no session bus: ") + (error ? error.get()->message : "unknown error"));
+        return;
     }
-    return ItemBus(glib::GObjectPtr<GDBusConnection>::adopt(connection));
+    call->owner->put_on_desktop(*found, std::move(connection));
+}
+
+void TrayItems::put_on_desktop(Entry& entry, glib::GObjectPtr<GDBusConnection> connection) {
+    sni::StatusNotifierItem::Options options;
+    options.id = entry.record.id();
+    options.title = entry.record.title();
+    options.tooltip = entry.record.tooltip().value_or("");
+    options.icon = icon_pixels(entry.icon);
+    options.on_activate = on_activate_;
+    auto item = sni::StatusNotifierItem::create(connection.get(), std::move(options));
+    if (!item) {
+        g_dbus_connection_close_sync(connection.get(), nullptr, nullptr);
+        say_no_tray(item.error());
+        return;
+    }
+    if (!entry.record.visible()) (*item)->set_visible(false);
+    entry.bus = ItemBus(std::move(connection));
+    entry.item = std::move(*item);
 }
 
 config::RgbaImage TrayItems::icon_pixels(const std::optional<Image>& icon) const {
@@ -48,18 +126,9 @@ TrayIconRecord* TrayItems::find(std::string_view id) {
 
 Expected<void> TrayItems::add(TrayIconRecord record, const std::optional<Image>& icon) {
     if (entries_.contains(record.id())) return make_error("a tray icon with id " + record.id() + " exists");
-    auto connection = open_bus();
-    if (!connection) return Error{connection.error()};
-    sni::StatusNotifierItem::Options options;
-    options.id = record.id();
-    options.title = record.title();
-    options.tooltip = record.tooltip().value_or("");
-    options.icon = icon_pixels(icon);
-    options.on_activate = on_activate_;
-    auto item = sni::StatusNotifierItem::create(connection->get(), std::move(options));
-    if (!item) return Error{item.error()};
     std::string id = record.id();
-    entries_.emplace(std::move(id), Entry{std::move(record), std::move(*connection), std::move(*item)});
+    auto [it, added] = entries_.emplace(id, Entry{std::move(record), icon, {}, {}, nullptr});
+    if (connected_) open_bus(it->first, it->second);
     return {};
 }
 
@@ -70,27 +139,30 @@ void TrayItems::remove(std::string_view id) {
 void TrayItems::set_tooltip(std::string_view id, std::optional<std::string> tooltip) {
     Entry* found = entry(id);
     if (!found) return;
-    found->item->set_tooltip(tooltip.value_or(""));
+    if (found->item) found->item->set_tooltip(tooltip.value_or(""));
     found->record.set_tooltip(std::move(tooltip));
 }
 
 void TrayItems::set_title(std::string_view id, std::optional<std::string> title) {
     Entry* found = entry(id);
     if (!found) return;
-    found->item->set_title(title);
+    if (found->item) found->item->set_title(title);
     found->record.set_title(std::move(title));
 }
 
 Expected<void> TrayItems::set_icon(std::string_view id, const std::optional<Image>& icon) {
     Entry* found = entry(id);
     if (!found) return make_error("no tray icon with id " + std::string(id));
-    return found->item->set_icon(icon_pixels(icon));
+    if (found->item)
+        if (auto set = found->item->set_icon(icon_pixels(icon)); !set) return set;
+    found->icon = icon;
+    return {};
 }
 
 void TrayItems::set_visible(std::string_view id, bool visible) {
     Entry* found = entry(id);
     if (!found) return;
-    found->item->set_visible(visible);
+    if (found->item) found->item->set_visible(visible);
     found->record.set_visible(visible);
 }
 
