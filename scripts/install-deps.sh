@@ -9,7 +9,7 @@ packages=(
   # libraries
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libbrotli-dev libssl-dev libpng-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsoup-3.0-dev
   # a display, a session bus and desktop peers for the browser-level tests
   xvfb xauth dbus dbus-x11 xdotool
 )

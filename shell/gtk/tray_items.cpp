@@ -1,8 +1,12 @@
 #include "shell/gtk/tray_items.hpp"
 
 #include <gio/gio.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <span>
 
 namespace corvane::shell::gtk {
 namespace {
@@ -10,6 +14,20 @@ namespace {
 void say_no_tray(const std::string& reason) {
     std::fprintf(stderr, "no tray icon: %s\n", reason.c_str());
     std::fflush(stderr);
+}
+
+// The application's tray image is constant data of the program (4 MiB for a
+// 1024-pixel image) and is read through once to make the copies hosts are
+// offered. Its pages are handed back then instead of staying with the
+// process for its whole run; should another icon need the image, they are
+// read in again. Asking the kernel to reclaim them never changes what they
+// hold, whatever memory they are.
+void hand_back_pages(std::span<const std::uint8_t> bytes) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t end = (start + bytes.size()) / page * page;
+    if (page > 0 && first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_PAGEOUT);
 }
 
 }  // namespace
@@ -104,6 +122,7 @@ void TrayItems::put_on_desktop(Entry& entry, glib::GObjectPtr<GDBusConnection> c
         say_no_tray(item.error());
         return;
     }
+    if (!entry.icon) hand_back_pages(default_icon_.pixels);
     if (!entry.record.visible()) (*item)->set_visible(false);
     entry.bus = ItemBus(std::move(connection));
     entry.item = std::move(*item);
@@ -153,8 +172,10 @@ void TrayItems::set_title(std::string_view id, std::optional<std::string> title)
 Expected<void> TrayItems::set_icon(std::string_view id, const std::optional<Image>& icon) {
     Entry* found = entry(id);
     if (!found) return make_error("no tray icon with id " + std::string(id));
-    if (found->item)
+    if (found->item) {
         if (auto set = found->item->set_icon(icon_pixels(icon)); !set) return set;
+        if (!icon) hand_back_pages(default_icon_.pixels);
+    }
     found->icon = icon;
     return {};
 }

@@ -13,7 +13,7 @@
 // application. Needs a display and a session bus (tests/bench/run.sh gives
 // both).
 //
-//   process_bench [--pairs=N] [--settle=SECONDS]
+//   process_bench [--pairs=N] [--settle=SECONDS] [--verbose]
 #include <glib.h>
 
 #include <algorithm>
@@ -52,6 +52,7 @@ const std::string kPage = R"(<!DOCTYPE html>
 struct Options {
     int pairs = kDefaultPairs;
     double settle_seconds = kDefaultSettleSeconds;
+    bool verbose = false;  // each run's processes and their memory
 };
 
 std::optional<Options> parse_options(int argc, char** argv) {
@@ -60,6 +61,7 @@ std::optional<Options> parse_options(int argc, char** argv) {
         const std::string argument = argv[i];
         if (argument.rfind("--pairs=", 0) == 0) options.pairs = std::atoi(argument.c_str() + 8);
         else if (argument.rfind("--settle=", 0) == 0) options.settle_seconds = std::atof(argument.c_str() + 9);
+        else if (argument == "--verbose") options.verbose = true;
         else return std::nullopt;
     }
     if (options.pairs < 1 || options.settle_seconds < 0) return std::nullopt;
@@ -74,6 +76,7 @@ struct Contender {
 struct Measured {
     double load_seconds = 0;
     double pss_mib = 0;
+    double private_mib = 0;
 };
 
 // Spins the default main context until `done` holds or `deadline` passes.
@@ -127,10 +130,16 @@ public:
         const auto settled = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                 std::chrono::duration<double>(options_.settle_seconds));
         spin_until([] { return false; }, settled);
-        auto pss = (*program)->tree_pss_kib();
+        auto memory = (*program)->tree_memory();
         (*program)->stop();
-        if (!pss) return Error{pss.error()};
-        measured.pss_mib = static_cast<double>(*pss) / 1024.0;
+        if (!memory) return Error{memory.error()};
+        std::string breakdown;
+        for (const auto& process : *memory) {
+            measured.pss_mib += static_cast<double>(process.pss_kib) / 1024.0;
+            measured.private_mib += static_cast<double>(process.private_kib) / 1024.0;
+            breakdown += " " + process.name + " " + std::to_string(process.pss_kib / 1024) + ";";
+        }
+        if (options_.verbose) std::printf("  %s:%s\n", contender.name, breakdown.c_str());
         return measured;
     }
 
@@ -150,19 +159,29 @@ private:
     std::optional<Clock::time_point> loaded_at_;
 };
 
-void report(const char* what, const std::vector<double>& ratios, const std::vector<double>& program,
-            const std::vector<double>& floor, const char* unit) {
-    std::printf("%s\n  corvane-pos / floor: %s\n  medians: corvane-pos %.1f %s, floor %.1f %s\n", what,
-                describe_ratio(spread_of(ratios)).c_str(), spread_of(program).median, unit, spread_of(floor).median,
-                unit);
-}
+// One figure of every pair, the program's and the floor's.
+struct Series {
+    std::vector<double> ratios, program, floor;
+
+    void add(double of_program, double of_floor) {
+        ratios.push_back(of_program / of_floor);
+        program.push_back(of_program);
+        floor.push_back(of_floor);
+    }
+
+    void report(const char* what, const char* unit) const {
+        std::printf("%s\n  corvane-pos / floor: %s\n  medians: corvane-pos %.1f %s, floor %.1f %s\n", what,
+                    describe_ratio(spread_of(ratios)).c_str(), spread_of(program).median, unit,
+                    spread_of(floor).median, unit);
+    }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const auto options = parse_options(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: %s [--pairs=N] [--settle=SECONDS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--pairs=N] [--settle=SECONDS] [--verbose]\n", argv[0]);
         return 2;
     }
     const std::string address = CORVANE_MAIN_WINDOW_URL;
@@ -193,8 +212,9 @@ int main(int argc, char** argv) {
     const Contender program{"corvane-pos", {CORVANE_POS_PROGRAM}};
     const Contender floor{"floor", {CORVANE_BARE_WINDOW, bench.page_address()}};
     std::printf("%d pairs after one warm-up pair; memory %.1f s after load\n", options->pairs, options->settle_seconds);
-    std::printf("%6s %14s %14s %12s %12s\n", "pair", "pos load ms", "floor load ms", "pos PSS MiB", "floor PSS MiB");
-    std::vector<double> time_ratios, memory_ratios, pos_times, floor_times, pos_memory, floor_memory;
+    std::printf("%6s %14s %14s %12s %12s %12s %12s\n", "pair", "pos load ms", "floor load ms", "pos PSS MiB",
+                "floor PSS", "pos private", "floor priv.");
+    Series time, pss, own;
     for (int pair = -1; pair < options->pairs; ++pair) {
         const bool program_first = pair % 2 != 0;
         Expected<Measured> first = bench.measure(program_first ? program : floor);
@@ -206,18 +226,16 @@ int main(int argc, char** argv) {
         const Measured& pos = program_first ? *first : *second;
         const Measured& bare = program_first ? *second : *first;
         if (pair < 0) continue;  // warm-up: file caches and the X server settle
-        std::printf("%6d %14.1f %14.1f %12.1f %12.1f\n", pair + 1, pos.load_seconds * 1e3, bare.load_seconds * 1e3,
-                    pos.pss_mib, bare.pss_mib);
+        std::printf("%6d %14.1f %14.1f %12.1f %12.1f %12.1f %12.1f\n", pair + 1, pos.load_seconds * 1e3,
+                    bare.load_seconds * 1e3, pos.pss_mib, bare.pss_mib, pos.private_mib, bare.private_mib);
         std::fflush(stdout);
-        time_ratios.push_back(pos.load_seconds / bare.load_seconds);
-        memory_ratios.push_back(pos.pss_mib / bare.pss_mib);
-        pos_times.push_back(pos.load_seconds * 1e3);
-        floor_times.push_back(bare.load_seconds * 1e3);
-        pos_memory.push_back(pos.pss_mib);
-        floor_memory.push_back(bare.pss_mib);
+        time.add(pos.load_seconds * 1e3, bare.load_seconds * 1e3);
+        pss.add(pos.pss_mib, bare.pss_mib);
+        own.add(pos.private_mib, bare.private_mib);
     }
     std::printf("\n");
-    report("start to the page's onload (reported to the loopback server)", time_ratios, pos_times, floor_times, "ms");
-    report("PSS of the whole process tree after load", memory_ratios, pos_memory, floor_memory, "MiB");
+    time.report("start to the page's onload (reported to the loopback server)", "ms");
+    pss.report("PSS of the whole process tree after load", "MiB");
+    own.report("private memory (USS) of the whole process tree after load", "MiB");
     return 0;
 }

@@ -118,23 +118,29 @@ std::vector<pid_t> StartedProgram::tree() const {
     return found;
 }
 
-Expected<std::uint64_t> StartedProgram::tree_pss_kib() const {
-    std::uint64_t total = 0;
+Expected<std::vector<StartedProgram::ProcessMemory>> StartedProgram::tree_memory() const {
+    std::vector<ProcessMemory> memory;
     for (const pid_t pid : tree()) {
-        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+        const std::string folder = "/proc/" + std::to_string(pid);
+        std::ifstream rollup(folder + "/smaps_rollup");
         if (!rollup) {
             if (gone(pid)) continue;
             return make_error("cannot read the memory of process " + std::to_string(pid));
         }
+        ProcessMemory process{pid, "", 0, 0};
+        std::ifstream comm(folder + "/comm");
+        std::getline(comm, process.name);
         // A process that has ended but is not yet reaped has an empty rollup
         // and no memory left to count.
         for (std::string line; std::getline(rollup, line);) {
-            if (line.rfind("Pss:", 0) != 0) continue;
-            total += std::stoull(line.substr(4));
-            break;
+            const auto kib = [&line] { return std::stoull(line.substr(line.find(':') + 1)); };
+            if (line.rfind("Pss:", 0) == 0) process.pss_kib = kib();
+            else if (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0)
+                process.private_kib += kib();
         }
+        memory.push_back(std::move(process));
     }
-    return total;
+    return memory;
 }
 
 void StartedProgram::stop() {

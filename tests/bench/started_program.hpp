@@ -30,9 +30,17 @@ public:
 
     // The program and everything it started that still runs.
     std::vector<pid_t> tree() const;
-    // Proportional set size of the whole tree, in KiB, from each process's
-    // smaps_rollup.
-    Expected<std::uint64_t> tree_pss_kib() const;
+    // Memory of each process of the tree, in KiB, from its smaps_rollup: the
+    // proportional set size (shared pages divided among their users), and
+    // the private part alone, which other programs on the machine sharing
+    // the same libraries do not change.
+    struct ProcessMemory {
+        pid_t pid;
+        std::string name;
+        std::uint64_t pss_kib;
+        std::uint64_t private_kib;
+    };
+    Expected<std::vector<ProcessMemory>> tree_memory() const;
     // Terminates the process group and every process of the tree, kills
     // what is left after a grace period, and waits until all are gone.
     void stop();
