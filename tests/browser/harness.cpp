@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "config/build_context.hpp"
-#include "shell/gtk/native_access.hpp"
+#include "shell/platform/gtk/native_access.hpp"
 #include "src/embedded_assets.hpp"
 
 namespace corvane::shell::testing {
