@@ -7,7 +7,7 @@ packages=(
   # toolchain
   build-essential cmake pkg-config
   # libraries
-  libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libbrotli-dev libssl-dev libpng-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev nlohmann-json3-dev libbrotli-dev libssl-dev libpng-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # a display, a session bus and desktop peers for the browser-level tests
