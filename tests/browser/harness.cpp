@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "config/build_context.hpp"
 #include "shell/gtk/native_access.hpp"
 #include "src/embedded_assets.hpp"
@@ -13,6 +16,39 @@ namespace {
 // The whole scenario's bound; single waits are shorter.
 constexpr unsigned kScenarioSeconds = 40;
 constexpr int kOverrunExitCode = 99;
+
+// The web views of a test process keep their data and cache, in folders named
+// by the process's own application id, in a temporary folder of the process
+// instead of the user's home. A restart (an exec, so the same process id)
+// takes the folder over; a child process makes its own.
+class TemporaryDataHome {
+public:
+    TemporaryDataHome() {
+        const std::string pid = std::to_string(getpid());
+        const char* owner = std::getenv("CORVANE_TEST_DATA_HOME_PID");
+        const char* inherited = std::getenv("CORVANE_TEST_DATA_HOME");
+        if (owner && inherited && pid == owner) {
+            path_ = inherited;
+        } else {
+            std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-data-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder for web data");
+            path_ = pattern;
+        }
+        setenv("CORVANE_TEST_DATA_HOME", path_.c_str(), 1);
+        setenv("CORVANE_TEST_DATA_HOME_PID", pid.c_str(), 1);
+        setenv("XDG_DATA_HOME", (path_ + "/data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (path_ + "/cache").c_str(), 1);
+    }
+    ~TemporaryDataHome() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryDataHome(const TemporaryDataHome&) = delete;
+    TemporaryDataHome& operator=(const TemporaryDataHome&) = delete;
+
+private:
+    std::string path_;
+};
 
 }  // namespace
 
@@ -112,6 +148,7 @@ std::string invoke_script(const std::string& cmd, const std::string& args_js) {
 }
 
 config::AppContext real_context() {
+    static const TemporaryDataHome data_home;
     auto context = config::build_context(app::make_embedded_asset_store());
     if (!context) throw std::runtime_error(context.error());
     return std::move(*context);
