@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "shell/plugins/process_plugin.hpp"
+#include "shell/plugins/process/process_plugin.hpp"
 #include "shell/plugins/unserved_plugin.hpp"
 #include "src/dispatch_command.hpp"
 #include "src/handle_window_event.hpp"

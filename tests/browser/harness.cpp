@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "config/build_context.hpp"
-#include "shell/gtk/native_access.hpp"
+#include "shell/platform/gtk/native_access.hpp"
 #include "src/embedded_assets.hpp"
 
 namespace corvane::shell::testing {

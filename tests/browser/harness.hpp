@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "config/app_context.hpp"
-#include "shell/builder.hpp"
+#include "shell/api/builder.hpp"
 
 namespace corvane::shell::testing {
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "config/url.hpp"
+#include "url/url.hpp"
 #include "generated/config/build_constants.hpp"
-#include "shell/gtk/native_access.hpp"
+#include "shell/platform/gtk/native_access.hpp"
 #include "src/app_assembly.hpp"
 #include "src/setup_app.hpp"
 #include "tests/app/stdout_capture.hpp"
@@ -27,7 +27,7 @@ config::AppContext real_context_opening(config::WindowUrl url) {
 }
 
 config::WindowUrl loopback(const LoopbackServer& server, const std::string& path) {
-    auto url = config::parse_url(server.address(path));
+    auto url = url::parse_url(server.address(path));
     if (!url) throw std::runtime_error(url.error());
     return config::WindowUrl{config::WindowUrl::Kind::External, "", std::move(*url)};
 }

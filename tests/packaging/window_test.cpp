@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "../browser/harness.hpp"
-#include "shell/builder.hpp"
-#include "shell/gtk/native_access.hpp"
+#include "shell/api/builder.hpp"
+#include "shell/platform/gtk/native_access.hpp"
 
 namespace corvane::shell::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/base_directories.hpp"
+#include "shell/groups/path/base_directories.hpp"
 
 #include <gtest/gtest.h>
 
