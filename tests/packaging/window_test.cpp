@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../browser/harness.hpp"
+#include "tests/browser/harness.hpp"
 #include "shell/api/builder.hpp"
 #include "shell/platform/gtk/native_access.hpp"
 
