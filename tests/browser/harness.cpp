@@ -17,37 +17,26 @@ namespace {
 constexpr unsigned kScenarioSeconds = 40;
 constexpr int kOverrunExitCode = 99;
 
-// The web views of a test process keep their data and cache, in folders named
-// by the process's own application id, in a temporary folder of the process
-// instead of the user's home. A restart (an exec, so the same process id)
-// takes the folder over; a child process makes its own.
-class TemporaryDataHome {
+// Test processes keep their web views' data and cache in the build folder,
+// not in the user's home. The folders are named by each process's own
+// application id; a process removes its own when it ends, and what WebKit's
+// helper processes still write after that stays in the build folder.
+class TestDataHome {
 public:
-    TemporaryDataHome() {
-        const std::string pid = std::to_string(getpid());
-        const char* owner = std::getenv("CORVANE_TEST_DATA_HOME_PID");
-        const char* inherited = std::getenv("CORVANE_TEST_DATA_HOME");
-        if (owner && inherited && pid == owner) {
-            path_ = inherited;
-        } else {
-            std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-data-XXXXXX").string();
-            if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder for web data");
-            path_ = pattern;
-        }
-        setenv("CORVANE_TEST_DATA_HOME", path_.c_str(), 1);
-        setenv("CORVANE_TEST_DATA_HOME_PID", pid.c_str(), 1);
-        setenv("XDG_DATA_HOME", (path_ + "/data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (path_ + "/cache").c_str(), 1);
+    TestDataHome() {
+        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
     }
-    ~TemporaryDataHome() {
+    ~TestDataHome() {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(root_ / "data" / unique_app_id(), ignored);
+        std::filesystem::remove_all(root_ / "cache" / unique_app_id(), ignored);
     }
-    TemporaryDataHome(const TemporaryDataHome&) = delete;
-    TemporaryDataHome& operator=(const TemporaryDataHome&) = delete;
+    TestDataHome(const TestDataHome&) = delete;
+    TestDataHome& operator=(const TestDataHome&) = delete;
 
 private:
-    std::string path_;
+    const std::filesystem::path root_{CORVANE_TEST_DATA_HOME};
 };
 
 }  // namespace
@@ -148,7 +137,7 @@ std::string invoke_script(const std::string& cmd, const std::string& args_js) {
 }
 
 config::AppContext real_context() {
-    static const TemporaryDataHome data_home;
+    static const TestDataHome data_home;
     auto context = config::build_context(app::make_embedded_asset_store());
     if (!context) throw std::runtime_error(context.error());
     return std::move(*context);

@@ -53,8 +53,8 @@ extern const std::string kSettleScript;
 std::string invoke_script(const std::string& cmd, const std::string& args_js = "{}");
 
 // The application context exactly as the program builds it. The first call
-// also moves this process's web data and cache folders (XDG_DATA_HOME,
-// XDG_CACHE_HOME) into a temporary folder removed when the process ends.
+// also moves this process's data and cache folders (XDG_DATA_HOME,
+// XDG_CACHE_HOME) into the build folder.
 config::AppContext real_context();
 // The compiled-in context with an application id of this process's own, so
 // that tests running side by side do not find each other on the session bus.
