@@ -15,6 +15,8 @@ packages=(
   dpkg-dev desktop-file-utils appstream python3 libx11-dev
   # a display, a session bus and desktop peers for the browser-level tests
   xvfb xauth dbus dbus-x11 xdotool
+  # validators of the files the program writes
+  python3 desktop-file-utils
 )
 
 missing=()
