@@ -1,6 +1,6 @@
 #include "shell/platform/gtk/web_data_folders.hpp"
 
-#include "shell/groups/path/base_directories.hpp"
+#include "shell/api/base_directories.hpp"
 
 namespace corvane::shell::gtk {
 
