@@ -13,7 +13,7 @@
 #include <string>
 
 #include "common/expected.hpp"
-#include "shell/glib/gobject_ptr.hpp"
+#include "shell/platform/glib/gobject_ptr.hpp"
 
 namespace corvane::bench {
 

@@ -1,0 +1,188 @@
+#include "shell/platform/gtk/tray_items.hpp"
+
+#include <gio/gio.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+
+namespace corvane::shell::gtk {
+namespace {
+
+void say_no_tray(const std::string& reason) {
+    std::fprintf(stderr, "no tray icon: %s\n", reason.c_str());
+    std::fflush(stderr);
+}
+
+// The application's tray image is constant data of the program (4 MiB for a
+// 1024-pixel image) and is read through once to make the copies hosts are
+// offered. Its pages are handed back then instead of staying with the
+// process for its whole run; should another icon need the image, they are
+// read in again. Asking the kernel to reclaim them never changes what they
+// hold, whatever memory they are.
+void hand_back_pages(std::span<const std::uint8_t> bytes) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t end = (start + bytes.size()) / page * page;
+    if (page > 0 && first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_PAGEOUT);
+}
+
+}  // namespace
+
+// What the callback of one opening needs: who asked, for which icon, and the
+// opening's cancellable, to tell it from a later opening for the same id.
+struct TrayItems::OpeningCall {
+    TrayItems* owner;
+    std::string id;
+    glib::GObjectPtr<GCancellable> cancellable;
+};
+
+TrayItems::TrayItems(config::RgbaImage default_icon, std::function<void()> on_activate)
+    : default_icon_(default_icon), on_activate_(std::move(on_activate)) {}
+
+TrayItems::ItemBus& TrayItems::ItemBus::operator=(ItemBus&& other) noexcept {
+    if (this != &other) {
+        close();
+        connection_ = std::move(other.connection_);
+    }
+    return *this;
+}
+
+void TrayItems::ItemBus::close() {
+    if (connection_) g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
+    connection_.reset();
+}
+
+TrayItems::Opening& TrayItems::Opening::operator=(Opening&& other) noexcept {
+    if (this != &other) {
+        cancel();
+        cancellable_ = std::move(other.cancellable_);
+    }
+    return *this;
+}
+
+void TrayItems::Opening::cancel() {
+    if (cancellable_) g_cancellable_cancel(cancellable_.get());
+    cancellable_.reset();
+}
+
+void TrayItems::connect_to_desktop() {
+    if (connected_) return;
+    connected_ = true;
+    for (auto& [id, entry] : entries_) open_bus(id, entry);
+}
+
+void TrayItems::open_bus(const std::string& id, Entry& entry) {
+    glib::ErrorPtr error;
+    const auto address = glib::CharsPtr::adopt(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
+    if (!address) {
+        say_no_tray(std::string("no session bus: ") + (error ? error.get()->message : "unknown error"));
+        return;
+    }
+    auto cancellable = glib::GObjectPtr<GCancellable>::adopt(g_cancellable_new());
+    auto* call = new OpeningCall{this, id, glib::add_ref(cancellable.get())};
+    entry.opening = Opening(std::move(cancellable));
+    g_dbus_connection_new_for_address(address.get(),
+                                      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                      nullptr, entry.opening.get(), on_bus_opened, call);
+}
+
+void TrayItems::on_bus_opened(GObject*, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<OpeningCall> call(static_cast<OpeningCall*>(data));
+    glib::ErrorPtr error;
+    auto connection = glib::GObjectPtr<GDBusConnection>::adopt(g_dbus_connection_new_for_address_finish(result, error.out()));
+    // Called off when the icon (or everything) went: the owner may be gone.
+    if (g_cancellable_is_cancelled(call->cancellable.get())) return;
+    Entry* found = call->owner->entry(call->id);
+    if (!found || found->opening.get() != call->cancellable.get()) return;
+    found->opening = Opening();
+    if (!connection) {
+        say_no_tray(std::string("no session bus: ") + (error ? error.get()->message : "unknown error"));
+        return;
+    }
+    call->owner->put_on_desktop(*found, std::move(connection));
+}
+
+void TrayItems::put_on_desktop(Entry& entry, glib::GObjectPtr<GDBusConnection> connection) {
+    sni::StatusNotifierItem::Options options;
+    options.id = entry.record.id();
+    options.title = entry.record.title();
+    options.tooltip = entry.record.tooltip().value_or("");
+    options.icon = icon_pixels(entry.icon);
+    options.on_activate = on_activate_;
+    auto item = sni::StatusNotifierItem::create(connection.get(), std::move(options));
+    if (!item) {
+        g_dbus_connection_close_sync(connection.get(), nullptr, nullptr);
+        say_no_tray(item.error());
+        return;
+    }
+    if (!entry.icon) hand_back_pages(default_icon_.pixels);
+    if (!entry.record.visible()) (*item)->set_visible(false);
+    entry.bus = ItemBus(std::move(connection));
+    entry.item = std::move(*item);
+}
+
+config::RgbaImage TrayItems::icon_pixels(const std::optional<Image>& icon) const {
+    if (!icon) return default_icon_;
+    return config::RgbaImage{icon->width(), icon->height(), icon->rgba()};
+}
+
+TrayItems::Entry* TrayItems::entry(std::string_view id) {
+    const auto it = entries_.find(id);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+TrayIconRecord* TrayItems::find(std::string_view id) {
+    Entry* found = entry(id);
+    return found ? &found->record : nullptr;
+}
+
+Expected<void> TrayItems::add(TrayIconRecord record, const std::optional<Image>& icon) {
+    if (entries_.contains(record.id())) return make_error("a tray icon with id " + record.id() + " exists");
+    std::string id = record.id();
+    auto [it, added] = entries_.emplace(id, Entry{std::move(record), icon, {}, {}, nullptr});
+    if (connected_) open_bus(it->first, it->second);
+    return {};
+}
+
+void TrayItems::remove(std::string_view id) {
+    if (const auto it = entries_.find(id); it != entries_.end()) entries_.erase(it);
+}
+
+void TrayItems::set_tooltip(std::string_view id, std::optional<std::string> tooltip) {
+    Entry* found = entry(id);
+    if (!found) return;
+    if (found->item) found->item->set_tooltip(tooltip.value_or(""));
+    found->record.set_tooltip(std::move(tooltip));
+}
+
+void TrayItems::set_title(std::string_view id, std::optional<std::string> title) {
+    Entry* found = entry(id);
+    if (!found) return;
+    if (found->item) found->item->set_title(title);
+    found->record.set_title(std::move(title));
+}
+
+Expected<void> TrayItems::set_icon(std::string_view id, const std::optional<Image>& icon) {
+    Entry* found = entry(id);
+    if (!found) return make_error("no tray icon with id " + std::string(id));
+    if (found->item) {
+        if (auto set = found->item->set_icon(icon_pixels(icon)); !set) return set;
+        if (!icon) hand_back_pages(default_icon_.pixels);
+    }
+    found->icon = icon;
+    return {};
+}
+
+void TrayItems::set_visible(std::string_view id, bool visible) {
+    Entry* found = entry(id);
+    if (!found) return;
+    if (found->item) found->item->set_visible(visible);
+    found->record.set_visible(visible);
+}
+
+}  // namespace corvane::shell::gtk
