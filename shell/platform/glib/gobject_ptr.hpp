@@ -52,6 +52,14 @@ void unref_object(T* object) {
 }
 inline void free_error(GError* error) { g_error_free(error); }
 inline void free_chars(char* text) { g_free(text); }
+inline void close_connection(GDBusConnection* connection) {
+    g_dbus_connection_close_sync(connection, nullptr, nullptr);
+    g_object_unref(connection);
+}
+inline void call_off(GCancellable* cancellable) {
+    g_cancellable_cancel(cancellable);
+    g_object_unref(cancellable);
+}
 }  // namespace detail
 
 template <class T>
@@ -69,6 +77,12 @@ using ErrorPtr = GRef<GError, detail::free_error>;
 using BytesPtr = GRef<GBytes, g_bytes_unref>;
 // A string GLib handed over, freed with g_free.
 using CharsPtr = GRef<char, detail::free_chars>;
+
+// A bus connection of our own, closed (not only let go) when the handle goes.
+using ClosingConnectionPtr = GRef<GDBusConnection, detail::close_connection>;
+// The cancellable of an operation under way, which is called off when the
+// handle goes.
+using CallingOffPtr = GRef<GCancellable, detail::call_off>;
 
 // Keeps a GVariant whether or not it arrived floating.
 inline VariantPtr keep(GVariant* value) { return VariantPtr::adopt(g_variant_ref_sink(value)); }

@@ -43,32 +43,6 @@ struct TrayItems::OpeningCall {
 TrayItems::TrayItems(config::RgbaImage default_icon, std::function<void()> on_activate)
     : default_icon_(default_icon), on_activate_(std::move(on_activate)) {}
 
-TrayItems::ItemBus& TrayItems::ItemBus::operator=(ItemBus&& other) noexcept {
-    if (this != &other) {
-        close();
-        connection_ = std::move(other.connection_);
-    }
-    return *this;
-}
-
-void TrayItems::ItemBus::close() {
-    if (connection_) g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
-    connection_.reset();
-}
-
-TrayItems::Opening& TrayItems::Opening::operator=(Opening&& other) noexcept {
-    if (this != &other) {
-        cancel();
-        cancellable_ = std::move(other.cancellable_);
-    }
-    return *this;
-}
-
-void TrayItems::Opening::cancel() {
-    if (cancellable_) g_cancellable_cancel(cancellable_.get());
-    cancellable_.reset();
-}
-
 void TrayItems::connect_to_desktop() {
     if (connected_) return;
     connected_ = true;
@@ -82,9 +56,8 @@ void TrayItems::open_bus(const std::string& id, Entry& entry) {
         say_no_tray(std::string("no session bus: ") + (error ? error.get()->message : "unknown error"));
         return;
     }
-    auto cancellable = glib::GObjectPtr<GCancellable>::adopt(g_cancellable_new());
-    auto* call = new OpeningCall{this, id, glib::add_ref(cancellable.get())};
-    entry.opening = Opening(std::move(cancellable));
+    entry.opening = Opening::adopt(g_cancellable_new());
+    auto* call = new OpeningCall{this, id, glib::add_ref(entry.opening.get())};
     g_dbus_connection_new_for_address(address.get(),
                                       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
@@ -94,12 +67,12 @@ void TrayItems::open_bus(const std::string& id, Entry& entry) {
 void TrayItems::on_bus_opened(GObject*, GAsyncResult* result, gpointer data) {
     const std::unique_ptr<OpeningCall> call(static_cast<OpeningCall*>(data));
     glib::ErrorPtr error;
-    auto connection = glib::GObjectPtr<GDBusConnection>::adopt(g_dbus_connection_new_for_address_finish(result, error.out()));
+    auto connection = ItemBus::adopt(g_dbus_connection_new_for_address_finish(result, error.out()));
     // Called off when the icon (or everything) went: the owner may be gone.
     if (g_cancellable_is_cancelled(call->cancellable.get())) return;
     Entry* found = call->owner->entry(call->id);
     if (!found || found->opening.get() != call->cancellable.get()) return;
-    found->opening = Opening();
+    found->opening.reset();
     if (!connection) {
         say_no_tray(std::string("no session bus: ") + (error ? error.get()->message : "unknown error"));
         return;
@@ -107,7 +80,7 @@ void TrayItems::on_bus_opened(GObject*, GAsyncResult* result, gpointer data) {
     call->owner->put_on_desktop(*found, std::move(connection));
 }
 
-void TrayItems::put_on_desktop(Entry& entry, glib::GObjectPtr<GDBusConnection> connection) {
+void TrayItems::put_on_desktop(Entry& entry, ItemBus connection) {
     sni::StatusNotifierItem::Options options;
     options.id = entry.record.id();
     options.title = entry.record.title();
@@ -116,13 +89,12 @@ void TrayItems::put_on_desktop(Entry& entry, glib::GObjectPtr<GDBusConnection> c
     options.on_activate = on_activate_;
     auto item = sni::StatusNotifierItem::create(connection.get(), std::move(options));
     if (!item) {
-        g_dbus_connection_close_sync(connection.get(), nullptr, nullptr);
         say_no_tray(item.error());
         return;
     }
     if (!entry.icon) hand_back_pages(default_icon_.pixels);
     if (!entry.record.visible()) (*item)->set_visible(false);
-    entry.bus = ItemBus(std::move(connection));
+    entry.bus = std::move(connection);
     entry.item = std::move(*item);
 }
 

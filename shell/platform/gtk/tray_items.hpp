@@ -47,33 +47,9 @@ public:
 
 private:
     // Closed when the item goes, which takes the item's name off the bus.
-    class ItemBus {
-    public:
-        ItemBus() = default;
-        explicit ItemBus(glib::GObjectPtr<GDBusConnection> connection) : connection_(std::move(connection)) {}
-        ItemBus(ItemBus&&) = default;
-        ItemBus& operator=(ItemBus&&) noexcept;
-        ~ItemBus() { close(); }
-        GDBusConnection* get() const { return connection_.get(); }
-
-    private:
-        void close();
-        glib::GObjectPtr<GDBusConnection> connection_;
-    };
-    // A connection being opened; dropping it calls the opening off.
-    class Opening {
-    public:
-        Opening() = default;
-        explicit Opening(glib::GObjectPtr<GCancellable> cancellable) : cancellable_(std::move(cancellable)) {}
-        Opening(Opening&&) = default;
-        Opening& operator=(Opening&&) noexcept;
-        ~Opening() { cancel(); }
-        GCancellable* get() const { return cancellable_.get(); }
-
-    private:
-        void cancel();
-        glib::GObjectPtr<GCancellable> cancellable_;
-    };
+    using ItemBus = glib::ClosingConnectionPtr;
+    // A connection being opened: dropping it calls the opening off.
+    using Opening = glib::CallingOffPtr;
     struct Entry {
         TrayIconRecord record;
         std::optional<Image> icon;  // nothing: the default icon
@@ -85,7 +61,7 @@ private:
 
     void open_bus(const std::string& id, Entry& entry);
     static void on_bus_opened(GObject*, GAsyncResult* result, gpointer call);
-    void put_on_desktop(Entry& entry, glib::GObjectPtr<GDBusConnection> connection);
+    void put_on_desktop(Entry& entry, ItemBus connection);
     config::RgbaImage icon_pixels(const std::optional<Image>& icon) const;
     Entry* entry(std::string_view id);
 
