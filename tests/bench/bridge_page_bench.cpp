@@ -11,9 +11,10 @@
 // timed with the native clock rather than the page's coarse one.
 //
 // For each block (a number of calls, or a payload size) every round loads
-// the page afresh and runs the floor and the bridge in it, the order turning
-// over each round; the report gives each round's p50 and p99 ratio and their
-// median over the rounds.
+// the page afresh, warms it up with a few hundred calls of each kind, and
+// runs the floor and the bridge in it, the order turning over each round;
+// the report gives the median over the rounds of each round's p50 and p99
+// ratio.
 //
 //   bridge_page_bench [--rounds=N]
 #include <fcntl.h>
@@ -38,7 +39,11 @@ using namespace corvane;
 using namespace corvane::bench;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kDefaultRounds = 3;
+constexpr int kDefaultRounds = 5;
+// Calls of each kind made, unmeasured, on every freshly loaded page first:
+// the page's script engine compiles its hot loops within the first few
+// hundred, and the blocks compare warm calls with warm calls.
+constexpr int kWarmUpCalls = 500;
 constexpr char kFloorHandler[] = "corvaneFloor";
 constexpr double kScriptDeadlineSeconds = 600;
 constexpr char kPagePath[] = "/bench/bridge.html";
@@ -143,6 +148,9 @@ public:
         std::vector<RoundResult> results;
         for (int round = 0; round < rounds_; ++round) {
             if (!session.load(page_)) return make_error("the page did not load");
+            for (const char* loop : {kFloorLoop, kBridgeLoop})
+                if (auto warmed = measure(session, loop, Block{"warm-up", kWarmUpCalls, 0}); !warmed)
+                    return make_error("warm-up: " + warmed.error());
             RoundResult result;
             for (const bool bridge_turn : {round % 2 != 0, round % 2 == 0}) {
                 auto measured = measure(session, bridge_turn ? kBridgeLoop : kFloorLoop, block);

@@ -5,7 +5,7 @@
 #
 #   tests/bench/run.sh [Google Benchmark flags, e.g. --benchmark_min_time=0.2]
 #
-# BENCH_ROUNDS (5), BENCH_PAIRS (21) and BENCH_BRIDGE_ROUNDS (3) set the
+# BENCH_ROUNDS (5), BENCH_PAIRS (21) and BENCH_BRIDGE_ROUNDS (5) set the
 # rounds of the Google Benchmarks, the pairs of whole-process starts and the
 # rounds of the bridge benchmark. The build points the main window at a page
 # on 127.0.0.1:${BENCH_PAGE_PORT:-47613}, served by the whole-process
@@ -50,8 +50,8 @@ in_session() {
   echo "== process_bench --pairs=${BENCH_PAIRS:-21}"
   in_session "$bench/process_bench" --pairs="${BENCH_PAIRS:-21}"
   echo
-  echo "== bridge_page_bench --rounds=${BENCH_BRIDGE_ROUNDS:-3}"
-  in_session "$bench/bridge_page_bench" --rounds="${BENCH_BRIDGE_ROUNDS:-3}"
+  echo "== bridge_page_bench --rounds=${BENCH_BRIDGE_ROUNDS:-5}"
+  in_session "$bench/bridge_page_bench" --rounds="${BENCH_BRIDGE_ROUNDS:-5}"
   echo
   echo "# done, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 } 2>&1 | tee "$report"
