@@ -11,7 +11,7 @@
 // timed with the native clock rather than the page's coarse one.
 //
 // For each block (a number of calls, or a payload size) every round loads
-// the page afresh, warms it up with a few hundred calls of each kind, and
+// the page afresh, lets it settle, warms it up with calls of each kind, and
 // runs the floor and the bridge in it, the order turning over each round;
 // the report gives the median over the rounds of each round's p50 and p99
 // ratio.
@@ -41,9 +41,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultRounds = 5;
 // Calls of each kind made, unmeasured, on every freshly loaded page first:
-// the page's script engine compiles its hot loops within the first few
+// the page's script engine compiles the hot functions within the first few
 // hundred, and the blocks compare warm calls with warm calls.
-constexpr int kWarmUpCalls = 500;
+constexpr int kWarmUpCalls = 1000;
+// A freshly loaded page goes on with work of its own (layout, painting,
+// collecting) for a while; the blocks begin after it.
+constexpr double kSettleSeconds = 1;
 constexpr char kFloorHandler[] = "corvaneFloor";
 constexpr double kScriptDeadlineSeconds = 600;
 constexpr char kPagePath[] = "/bench/bridge.html";
@@ -148,6 +151,7 @@ public:
         std::vector<RoundResult> results;
         for (int round = 0; round < rounds_; ++round) {
             if (!session.load(page_)) return make_error("the page did not load");
+            session.spin_until([] { return false; }, kSettleSeconds);
             for (const char* loop : {kFloorLoop, kBridgeLoop})
                 if (auto warmed = measure(session, loop, Block{"warm-up", kWarmUpCalls, 0}); !warmed)
                     return make_error("warm-up: " + warmed.error());
