@@ -125,8 +125,7 @@ private:
     bool scheme_start(int c) {
         if (!is_alpha(c)) return go_back(State::no_scheme);
         buffer_ += to_lower(c);
-        state_ = State::scheme;
-        return true;
+        return enter(State::scheme);
     }
 
     // Scheme: letters, digits, '+', '-' and '.' up to the ':'; anything else means there was no scheme.
@@ -138,25 +137,19 @@ private:
         if (c != ':') {
             buffer_.clear();
             pointer_ = -1;  // start over from the first byte
-            state_ = State::no_scheme;
-            return true;
+            return enter(State::no_scheme);
         }
         set_scheme(std::move(buffer_));
         buffer_.clear();
-        if (url_.scheme == "file") {
-            state_ = State::file;
-        } else if (special_ && base_ && base_->scheme == url_.scheme) {
-            state_ = State::special_relative_or_authority;
-        } else if (special_) {
-            state_ = State::special_authority_slashes;
-        } else if (next_is('/')) {
-            state_ = State::path_or_authority;
+        if (url_.scheme == "file") return enter(State::file);
+        if (special_ && base_ && base_->scheme == url_.scheme) return enter(State::special_relative_or_authority);
+        if (special_) return enter(State::special_authority_slashes);
+        if (next_is('/')) {
             ++pointer_;
-        } else {
-            opaque_path_ = true;
-            state_ = State::opaque_path;
+            return enter(State::path_or_authority);
         }
-        return true;
+        opaque_path_ = true;
+        return enter(State::opaque_path);
     }
 
     // No scheme: only a base can supply one, and a base with an opaque path only to a lone fragment.
@@ -168,75 +161,35 @@ private:
             url_.path = base_->path;
             opaque_path_ = true;
             url_.query = base_->query;
-            url_.fragment.emplace();
-            state_ = State::fragment;
-            return true;
+            return start_fragment();
         }
         return go_back(base_->scheme == "file" ? State::file : State::relative);
     }
 
     // Special relative or authority: "//" starts a new authority, anything else is relative to the base.
-    bool special_relative_or_authority(int c) {
-        if (c == '/' && next_is('/')) {
-            state_ = State::special_authority_ignore_slashes;
-            ++pointer_;
-            return true;
-        }
-        return go_back(State::relative);
-    }
+    bool special_relative_or_authority(int c) { return past_two_slashes_or(c, State::relative); }
 
     // Path or authority: after "scheme:/", a second '/' starts an authority, anything else the path.
-    bool path_or_authority(int c) {
-        if (c == '/') {
-            state_ = State::authority;
-            return true;
-        }
-        return go_back(State::path);
-    }
+    bool path_or_authority(int c) { return c == '/' ? enter(State::authority) : go_back(State::path); }
 
     // Relative: the base's parts carry over until the input replaces one of them.
     bool relative(int c) {
         set_scheme(base_->scheme);
-        if (c == '/' || (special_ && c == '\\')) {
-            state_ = State::relative_slash;
-            return true;
-        }
+        if (c == '/' || (special_ && c == '\\')) return enter(State::relative_slash);
         copy_authority_from_base();
-        path_ = base_->path;
-        url_.query = base_->query;
-        if (c == '?') return start_query();
-        if (c == '#') return start_fragment();
-        if (c != kEof) {
-            url_.query.reset();
-            shorten_path();
-            return go_back(State::path);
-        }
-        return true;
+        return go_on_from_base_path(c, false);
     }
 
     // Relative slash: a second slash replaces the base's authority, a lone one only its path.
     bool relative_slash(int c) {
-        if (special_ && (c == '/' || c == '\\')) {
-            state_ = State::special_authority_ignore_slashes;
-            return true;
-        }
-        if (c == '/') {
-            state_ = State::authority;
-            return true;
-        }
+        if (special_ && (c == '/' || c == '\\')) return enter(State::special_authority_ignore_slashes);
+        if (c == '/') return enter(State::authority);
         copy_authority_from_base();
         return go_back(State::path);
     }
 
     // Special authority slashes: the "//" a special address should have; its absence is tolerated.
-    bool special_authority_slashes(int c) {
-        if (c == '/' && next_is('/')) {
-            state_ = State::special_authority_ignore_slashes;
-            ++pointer_;
-            return true;
-        }
-        return go_back(State::special_authority_ignore_slashes);
-    }
+    bool special_authority_slashes(int c) { return past_two_slashes_or(c, State::special_authority_ignore_slashes); }
 
     // Special authority ignore slashes: any number of further slashes and backslashes are skipped.
     bool special_authority_ignore_slashes(int c) {
@@ -265,8 +218,7 @@ private:
             // The host step reads the bytes after the '@' again.
             pointer_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
             buffer_.clear();
-            state_ = State::host;
-            return true;
+            return enter(State::host);
         }
         buffer_ += static_cast<char>(c);
         return true;
@@ -276,16 +228,12 @@ private:
     bool host(int c) {
         if (c == ':' && !inside_brackets_) {
             if (buffer_.empty()) return fail("a port without a host");
-            if (!take_host()) return false;
-            state_ = State::port;
-            return true;
+            return take_host() && enter(State::port);
         }
         if (ends_authority(c)) {
             --pointer_;
             if (special_ && buffer_.empty()) return fail("no host");
-            if (!take_host()) return false;
-            state_ = State::path_start;
-            return true;
+            return take_host() && enter(State::path_start);
         }
         if (c == '[') inside_brackets_ = true;
         if (c == ']') inside_brackets_ = false;
@@ -317,32 +265,16 @@ private:
     bool file(int c) {
         set_scheme("file");
         url_.host.emplace();
-        if (c == '/' || c == '\\') {
-            state_ = State::file_slash;
-            return true;
-        }
+        if (c == '/' || c == '\\') return enter(State::file_slash);
         if (!base_ || base_->scheme != "file") return go_back(State::path);
         url_.host = base_->host;
-        path_ = base_->path;
-        url_.query = base_->query;
-        if (c == '?') return start_query();
-        if (c == '#') return start_fragment();
-        if (c != kEof) {
-            url_.query.reset();
-            // A drive letter starts a path of its own rather than one under the base's.
-            if (starts_with_windows_drive_letter(rest())) path_.clear();
-            else shorten_path();
-            return go_back(State::path);
-        }
-        return true;
+        // A drive letter starts a path of its own rather than one under the base's.
+        return go_on_from_base_path(c, starts_with_windows_drive_letter(rest()));
     }
 
     // File slash: a second slash leads to a host; otherwise a file base lends its host and drive letter.
     bool file_slash(int c) {
-        if (c == '/' || c == '\\') {
-            state_ = State::file_host;
-            return true;
-        }
+        if (c == '/' || c == '\\') return enter(State::file_host);
         if (base_ && base_->scheme == "file") {
             url_.host = base_->host;
             const std::string_view base_first = first_segment(base_->path);
@@ -360,34 +292,23 @@ private:
         }
         --pointer_;
         // The path step takes the drive letter left in the buffer as its first segment.
-        if (is_windows_drive_letter(buffer_)) {
-            state_ = State::path;
-            return true;
-        }
+        if (is_windows_drive_letter(buffer_)) return enter(State::path);
         if (buffer_.empty()) {
             url_.host.emplace();
         } else {
             if (!take_host()) return false;
             if (url_.host == "localhost") url_.host->clear();
         }
-        state_ = State::path_start;
-        return true;
+        return enter(State::path_start);
     }
 
     // Path start: a special address always has a path; others may go straight to the query or fragment.
     bool path_start(int c) {
-        if (special_) {
-            state_ = State::path;
-            if (c != '/' && c != '\\') --pointer_;
-            return true;
-        }
+        if (special_) return c == '/' || c == '\\' ? enter(State::path) : go_back(State::path);
         if (c == '?') return start_query();
         if (c == '#') return start_fragment();
-        if (c != kEof) {
-            state_ = State::path;
-            if (c != '/') --pointer_;
-        }
-        return true;
+        if (c == kEof) return true;
+        return c == '/' ? enter(State::path) : go_back(State::path);
     }
 
     // Path: a segment ends at '/' ('\' too when special); "." and ".." are resolved as each ends.
@@ -446,23 +367,33 @@ private:
         return false;
     }
 
+    // Has the next state read the next byte.
+    bool enter(State next) {
+        state_ = next;
+        return true;
+    }
+
     // Has the next state read the current byte again.
     bool go_back(State next) {
-        state_ = next;
         --pointer_;
-        return true;
+        return enter(next);
+    }
+
+    // Skips a "//" on to the slashes that may follow it, or has `otherwise` read the byte again.
+    bool past_two_slashes_or(int c, State otherwise) {
+        if (c != '/' || !next_is('/')) return go_back(otherwise);
+        ++pointer_;
+        return enter(State::special_authority_ignore_slashes);
     }
 
     bool start_query() {
         url_.query.emplace();
-        state_ = State::query;
-        return true;
+        return enter(State::query);
     }
 
     bool start_fragment() {
         url_.fragment.emplace();
-        state_ = State::fragment;
-        return true;
+        return enter(State::fragment);
     }
 
     void set_scheme(std::string scheme) {
@@ -496,6 +427,20 @@ private:
         url_.host = std::move(*parsed);
         buffer_.clear();
         return true;
+    }
+
+    // The base's path and query stand until a query, fragment or path of the
+    // input's own replaces them; a path goes on from the base's directory.
+    bool go_on_from_base_path(int c, bool path_of_its_own) {
+        path_ = base_->path;
+        url_.query = base_->query;
+        if (c == '?') return start_query();
+        if (c == '#') return start_fragment();
+        if (c == kEof) return true;
+        url_.query.reset();
+        if (path_of_its_own) path_.clear();
+        else shorten_path();
+        return go_back(State::path);
     }
 
     void copy_authority_from_base() {
