@@ -1,4 +1,4 @@
-// Errors as values: a result that holds either a value or an error text.
+// Errors as values: a result that holds either a value or an error.
 // (std::expected arrives with C++23; this is the small part of it we need.)
 #pragma once
 
@@ -8,11 +8,23 @@
 
 namespace corvane {
 
-struct Error {
-    std::string message;
+// What went wrong, for routing and tests; the page sees only the message.
+enum class ErrorKind {
+    argument,     // the caller's arguments are missing or malformed
+    not_found,    // no such command, plugin, window, resource, ...
+    not_allowed,  // refused by the access tables
+    forbidden,    // outside a plugin's scope
+    unsupported,  // this platform cannot do it
+    internal,     // anything else
 };
 
-inline Error make_error(std::string message) { return Error{std::move(message)}; }
+struct Error {
+    std::string message;
+    ErrorKind kind = ErrorKind::internal;
+};
+
+inline Error make_error(std::string message) { return Error{std::move(message), ErrorKind::internal}; }
+inline Error make_error(ErrorKind kind, std::string message) { return Error{std::move(message), kind}; }
 
 template <class T>
 class [[nodiscard]] Expected {
@@ -32,7 +44,10 @@ public:
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
+    // The error's message; the whole error (to pass it on) is failure().
     const std::string& error() const { return std::get<1>(state_).message; }
+    ErrorKind error_kind() const { return std::get<1>(state_).kind; }
+    const Error& failure() const { return std::get<1>(state_); }
 
 private:
     std::variant<T, Error> state_;
@@ -42,14 +57,16 @@ template <>
 class [[nodiscard]] Expected<void> {
 public:
     Expected() = default;
-    Expected(Error error) : error_(std::move(error.message)), failed_(true) {}
+    Expected(Error error) : error_(std::move(error)), failed_(true) {}
 
     bool has_value() const { return !failed_; }
     explicit operator bool() const { return has_value(); }
-    const std::string& error() const { return error_; }
+    const std::string& error() const { return error_.message; }
+    ErrorKind error_kind() const { return error_.kind; }
+    const Error& failure() const { return error_; }
 
 private:
-    std::string error_;
+    Error error_;
     bool failed_ = false;
 };
 

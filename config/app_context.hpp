@@ -16,13 +16,13 @@
 #include "config/security_policy.hpp"
 #include "config/semver.hpp"
 #include "config/tray_icon.hpp"
-#include "config/url.hpp"
+#include "url/url.hpp"
 #include "config/window_definition.hpp"
 
 namespace corvane::config {
 
 struct BuildSettings {
-    std::optional<Url> devServerUrl;
+    std::optional<url::Url> devServerUrl;
     std::string frontendDir;
     // Commands to run before a development run, a build or a bundle: none.
     std::optional<std::string> beforeDevCommand;

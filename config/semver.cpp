@@ -73,7 +73,7 @@ Expected<SemanticVersion> parse_semantic_version(std::string_view text) {
         if ((i < 2) != (dot != std::string_view::npos))
             return make_error("version '" + std::string(text) + "' must have three components");
         auto component = parse_component(rest.substr(0, dot), names[i]);
-        if (!component) return Error{component.error()};
+        if (!component) return component.failure();
         *parts[i] = *component;
         rest = i < 2 ? rest.substr(dot + 1) : std::string_view{};
     }

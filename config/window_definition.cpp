@@ -5,8 +5,8 @@
 namespace corvane::config {
 
 Expected<WindowDefinition> main_window_definition() {
-    auto address = parse_url(web_app_address());
-    if (!address) return Error{address.error()};
+    auto address = url::parse_url(web_app_address());
+    if (!address) return address.failure();
     WindowDefinition window;
     window.url = WindowUrl{WindowUrl::Kind::External, {}, std::move(*address)};
     window.title = std::string(kProductName);

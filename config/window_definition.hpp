@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "config/url.hpp"
+#include "url/url.hpp"
 
 namespace corvane::config {
 
@@ -18,7 +18,7 @@ struct WindowUrl {
     enum class Kind { App, External };
     Kind kind = Kind::App;
     std::string app_path = "index.html";  // when kind == App
-    std::optional<Url> external;          // when kind == External
+    std::optional<url::Url> external;          // when kind == External
     friend bool operator==(const WindowUrl&, const WindowUrl&) = default;
 };
 
@@ -99,7 +99,7 @@ struct WindowDefinition {
     std::optional<WindowEffects> windowEffects;
     bool incognito = false;
     std::optional<std::string> parent;
-    std::optional<Url> proxyUrl;
+    std::optional<url::Url> proxyUrl;
     bool zoomHotkeysEnabled = false;
     bool browserExtensionsEnabled = false;
     bool useHttpsScheme = false;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the unit tests with the address and undefined-behaviour sanitizers in
 # build-asan/ and runs them. Not part of CI: an instrumented build is slow.
-#   scripts/sanitize.sh                 unit tests (config, access, app, shell, sni)
+#   scripts/sanitize.sh                 unit tests (url, config, access, app, shell, sni)
 #   scripts/sanitize.sh browser         the browser-level tests
 #   scripts/sanitize.sh app shell       any test areas under tests/
 # The web engine and the libraries under it leave allocations behind at exit
@@ -19,7 +19,7 @@ cmake --build "$build_dir" -j "${JOBS:-4}"
 
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 areas=("$@")
-[ ${#areas[@]} -gt 0 ] || areas=(config access app shell sni)
+[ ${#areas[@]} -gt 0 ] || areas=(url config access app shell sni)
 
 # ctest run in one area's build folder runs that area's tests only.
 run_areas() {

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "shell/builder.hpp"
+#include "shell/api/builder.hpp"
 
 namespace corvane::app {
 

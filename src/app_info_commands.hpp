@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/request.hpp"
+#include "shell/api/request.hpp"
 
 namespace corvane::app {
 

@@ -1,7 +1,7 @@
 // The application's own commands, as the shell hands them over.
 #pragma once
 
-#include "shell/request.hpp"
+#include "shell/api/request.hpp"
 
 namespace corvane::app {
 

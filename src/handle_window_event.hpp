@@ -1,7 +1,7 @@
 // What the application does with window events.
 #pragma once
 
-#include "shell/window.hpp"
+#include "shell/api/window.hpp"
 
 namespace corvane::app {
 

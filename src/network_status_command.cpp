@@ -1,13 +1,13 @@
 #include "src/network_status_command.hpp"
 
 #include "config/identity.hpp"
-#include "config/url.hpp"
+#include "url/url.hpp"
 #include "src/network_probe.hpp"
 
 namespace corvane::app {
 
 std::string network_probe_host() {
-    const auto address = config::parse_url(config::web_app_address());
+    const auto address = url::parse_url(config::web_app_address());
     return address ? address->host.value_or("") : std::string();
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/request.hpp"
+#include "shell/api/request.hpp"
 
 namespace corvane::app {
 

@@ -13,13 +13,13 @@ void print_receipt(shell::Request& request) {
     // `text` first: a request wrong in both arguments gets the error for `text`.
     auto text = shell::read_string_arg(request, "text");
     if (!text) {
-        request.responder.reject(text.error());
+        request.responder.reject(text.failure());
         return;
     }
     // Read so that a wrong type is refused; there is no printer to choose.
     auto printer_name = shell::read_optional_string_arg(request, "printerName");
     if (!printer_name) {
-        request.responder.reject(printer_name.error());
+        request.responder.reject(printer_name.failure());
         return;
     }
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "shell/request.hpp"
+#include "shell/api/request.hpp"
 
 namespace corvane::app {
 

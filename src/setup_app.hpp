@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/expected.hpp"
-#include "shell/app_handle.hpp"
+#include "shell/api/app_handle.hpp"
 
 namespace corvane::app {
 

@@ -26,7 +26,7 @@ Expected<std::invoke_result_t<Function&>> run_on_thread_with_stack(std::size_t s
     std::optional<Result> result;
     // The caller waits for the thread, so borrowing locals here is safe.
     auto ran = run_joined_thread(stack_size, std::move(name), [&] { result.emplace(function()); });
-    if (!ran) return Error{ran.error()};
+    if (!ran) return ran.failure();
     return std::move(*result);
 }
 

@@ -57,7 +57,7 @@ bool manifest_allows(const PermissionManifest& manifest, const std::string& comm
     });
 }
 
-CommandGrant grant_for(ExecutionContext context, const GlobPattern& window) {
+CommandGrant grant_for(ExecutionContext context, const url::GlobPattern& window) {
     CommandGrant grant;
     grant.window_patterns = {window};
     grant.context = std::move(context);
@@ -67,16 +67,16 @@ CommandGrant grant_for(ExecutionContext context, const GlobPattern& window) {
 }  // namespace
 
 Expected<std::vector<CommandGrant>> main_window_grants(std::string_view operator_host) {
-    auto window = GlobPattern::compile(kMainWindowLabel);
-    if (!window) return Error{window.error()};
+    auto window = url::GlobPattern::compile(kMainWindowLabel);
+    if (!window) return window.failure();
     std::vector<CommandGrant> grants;
     grants.push_back(grant_for(LocalContext{}, *window));
     for (const std::string& text :
          {"https://" + std::string(operator_host) + "/*", "https://*." + std::string(operator_host) + "/*"}) {
-        auto pattern = UrlPattern::compile_for_grant(text);
-        if (!pattern) return Error{pattern.error()};
+        auto pattern = url::UrlPattern::compile_for_grant(text);
+        if (!pattern) return pattern.failure();
         grants.push_back(
-            grant_for(RemoteContext{text, std::make_shared<const UrlPattern>(std::move(*pattern))}, *window));
+            grant_for(RemoteContext{text, std::make_shared<const url::UrlPattern>(std::move(*pattern))}, *window));
     }
     return grants;
 }
@@ -88,10 +88,10 @@ Expected<AccessTables> build_access_tables(std::string_view operator_host) {
     for (auto& group : groups) {
         const auto& manifest = group.manifest;
         for (const auto& [identifier, set] : manifest.permission_sets)
-            if (auto checked = check_members(group.manifest_key, manifest, set); !checked) return Error{checked.error()};
+            if (auto checked = check_members(group.manifest_key, manifest, set); !checked) return checked.failure();
         if (!group.command_group.empty() && manifest.default_set)
             if (auto checked = check_members(group.manifest_key, manifest, *manifest.default_set); !checked)
-                return Error{checked.error()};
+                return checked.failure();
         for (const auto& granted : group.granted)
             if (!manifest_allows(manifest, granted.name))
                 return make_error("manifest '" + group.manifest_key + "' does not know granted command '" +
@@ -102,11 +102,11 @@ Expected<AccessTables> build_access_tables(std::string_view operator_host) {
     for (const auto& group : groups)
         if (group.command_group.empty() && group.manifest.default_set)
             if (auto checked = check_qualified_members(tables.manifests, *group.manifest.default_set); !checked)
-                return Error{checked.error()};
+                return checked.failure();
 
     // Compiled once: every grant list shares these patterns.
     auto grants = main_window_grants(operator_host);
-    if (!grants) return Error{grants.error()};
+    if (!grants) return grants.failure();
     for (const auto& group : groups) {
         for (const auto& granted : group.granted) {
             std::vector<CommandGrant> list;

@@ -19,8 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "common/expected.hpp"
-#include "config/access/glob_pattern.hpp"
-#include "config/access/url_pattern.hpp"
+#include "url/glob_pattern.hpp"
+#include "url/url_pattern.hpp"
 
 namespace corvane::config {
 
@@ -70,7 +70,7 @@ struct LocalContext {
 // the compiled pattern; the text is kept for diagnostics and comparison.
 struct RemoteContext {
     std::string pattern_text;
-    std::shared_ptr<const UrlPattern> pattern;
+    std::shared_ptr<const url::UrlPattern> pattern;
 
     friend bool operator==(const RemoteContext& a, const RemoteContext& b) { return a.pattern_text == b.pattern_text; }
 };
@@ -79,8 +79,8 @@ using ExecutionContext = std::variant<LocalContext, RemoteContext>;
 
 struct CommandGrant {
     std::optional<std::uint64_t> scope_id;
-    std::vector<GlobPattern> window_patterns;
-    std::vector<GlobPattern> webview_patterns;
+    std::vector<url::GlobPattern> window_patterns;
+    std::vector<url::GlobPattern> webview_patterns;
     ExecutionContext context;
 
     friend bool operator==(const CommandGrant&, const CommandGrant&) = default;

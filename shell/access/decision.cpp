@@ -7,14 +7,14 @@ namespace {
 
 constexpr std::string_view kPluginPrefix = "plugin:";
 
-bool context_admits(const config::ExecutionContext& context, const Origin* origin) {
-    if (origin == nullptr) return false;
-    if (std::holds_alternative<config::LocalContext>(context)) return origin->local;
+bool context_admits(const config::ExecutionContext& context, const Origin& origin) {
+    if (std::holds_alternative<config::LocalContext>(context)) return std::holds_alternative<LocalOrigin>(origin);
     const auto& remote = std::get<config::RemoteContext>(context);
-    return !origin->local && origin->address && remote.pattern && remote.pattern->matches(*origin->address);
+    const auto* page = std::get_if<RemoteOrigin>(&origin);
+    return page && remote.pattern && remote.pattern->matches(page->address);
 }
 
-bool any_matches(const std::vector<config::GlobPattern>& patterns, std::string_view label) {
+bool any_matches(const std::vector<url::GlobPattern>& patterns, std::string_view label) {
     return std::any_of(patterns.begin(), patterns.end(), [label](const auto& p) { return p.matches(label); });
 }
 
@@ -39,15 +39,14 @@ bool grant_admits(const config::CommandGrant& grant, const RequestSource& source
 }
 
 Decision decide(const config::AccessTables& tables, std::string_view command, const RequestSource& source) {
-    if (!source.key_valid) return Dropped{};
-
     const bool plugin_command = command.substr(0, kPluginPrefix.size()) == kPluginPrefix;
     const bool judged = command != kChannelDataCommand && (plugin_command || tables.app_manifest_present);
 
     std::vector<const config::CommandGrant*> grants;
     if (judged) {
         grants = admitted_grants(tables, command, source);
-        if (grants.empty()) return Refused{"Command " + std::string(command) + " not allowed by ACL"};
+        if (grants.empty())
+            return Refused{make_error(ErrorKind::not_allowed, "Command " + std::string(command) + " not allowed by ACL")};
     }
     if (!plugin_command) return RouteApp{};
 

@@ -1,5 +1,6 @@
 // The access decision for one page request: a pure function of the tables,
-// the command name, the request key's validity and where the request came from.
+// the command name and where the request came from. Only requests that
+// carried this run's key get here; the bridge drops the others.
 #pragma once
 
 #include <string>
@@ -8,22 +9,19 @@
 #include <vector>
 
 #include "config/access/access_tables.hpp"
-#include "shell/request.hpp"
+#include "shell/api/request.hpp"
 
 namespace corvane::shell::access {
 
 struct RequestSource {
-    bool key_valid = false;
     std::string_view window_label;
     std::string_view webview_label;
-    const Origin* origin = nullptr;  // local, or remote with the page's address
+    const Origin& origin;
 };
 
-// The request carried no or a wrong key: drop it, answer nothing.
-struct Dropped {};
-// A judged request without grants; message is "Command <name> not allowed by ACL".
+// A judged request without grants: "Command <name> not allowed by ACL".
 struct Refused {
-    std::string message;
+    Error error;
 };
 // A plugin command ("plugin:<plugin>|<command>") admitted by these grants.
 // The grants point into the tables, which outlive every request.
@@ -35,10 +33,12 @@ struct RoutePlugin {
 // An application command (no "plugin:" prefix), for the app's handler.
 struct RouteApp {};
 
-using Decision = std::variant<Dropped, Refused, RoutePlugin, RouteApp>;
+using Decision = std::variant<Refused, RoutePlugin, RouteApp>;
 
-// The shell's own command that fetches channel data: never refused by the
-// access step, whatever the tables say. The bridge serves it itself.
+// The channel-data command is never refused by the access step, whatever the
+// tables say. Nothing in the shell serves it: like any name without
+// "plugin:", it goes to the app's command handler, which does not know it
+// and answers "Command fetch_channel_data not found".
 inline constexpr std::string_view kChannelDataCommand = "fetch_channel_data";
 
 // Whether one grant admits a request from this window, web view and origin.

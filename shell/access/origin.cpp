@@ -4,10 +4,10 @@
 
 namespace corvane::shell::access {
 
-Origin classify_origin(const config::Url& page, std::span<const std::string_view> shell_schemes) {
+Origin classify_origin(const url::Url& page, std::span<const std::string_view> shell_schemes) {
     if (std::find(shell_schemes.begin(), shell_schemes.end(), page.scheme) != shell_schemes.end())
-        return Origin{true, std::nullopt};
-    return Origin{false, page};
+        return LocalOrigin{};
+    return RemoteOrigin{page};
 }
 
 }  // namespace corvane::shell::access

@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-#include "config/url.hpp"
-#include "shell/request.hpp"
+#include "url/url.hpp"
+#include "shell/api/request.hpp"
 
 namespace corvane::shell::access {
 
@@ -13,6 +13,6 @@ namespace corvane::shell::access {
 // scheme for the embedded start page, or another registered one); the start
 // page's folder is served under that scheme, so no https page is local.
 // Anything else is remote and keeps its address for the grants' patterns.
-Origin classify_origin(const config::Url& page, std::span<const std::string_view> shell_schemes);
+Origin classify_origin(const url::Url& page, std::span<const std::string_view> shell_schemes);
 
 }  // namespace corvane::shell::access

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/plugin.hpp"
+#include "shell/api/plugin.hpp"
 
 namespace corvane::shell::plugins {
 
@@ -12,10 +12,11 @@ public:
     explicit UnservedPlugin(std::string name) : name_(std::move(name)) {}
     std::string_view name() const override { return name_; }
     // Knows no command: the shell answers the page with its not-found error.
-    bool invoke(std::string_view command, Request& request, AppHandle& app) override;
+    const CommandTable& commands() const override { return commands_; }
 
 private:
     std::string name_;
+    CommandTable commands_;
 };
 
 }  // namespace corvane::shell::plugins

@@ -18,36 +18,36 @@ std::string upper(std::string text) {
     return text;
 }
 
-// Where a request comes from: "local", "none" (no origin at all), "remote
-// without address", or a page address.
+// Where a request comes from: "local", "none" or "remote without address"
+// (both opaque: no address to match), or a page address.
 struct Source {
     std::string page = "local";
     std::string window = "main";
     std::string webview = "main";
-    bool key_valid = true;
 };
 
 Origin origin_of(const std::string& page) {
-    if (page == "local") return Origin{true, std::nullopt};
-    if (page == "none") return Origin{};
-    if (page == "remote without address") return Origin{false, std::nullopt};
-    auto url = config::parse_url(page);
+    if (page == "local") return LocalOrigin{};
+    if (page == "none" || page == "remote without address") return OpaqueOrigin{};
+    auto url = url::parse_url(page);
     EXPECT_TRUE(url) << page << ": " << url.error();
-    return Origin{false, url ? std::optional<config::Url>(*url) : std::nullopt};
+    if (!url) return OpaqueOrigin{};
+    return RemoteOrigin{*url};
 }
 
 Decision decide_for(const config::AccessTables& tables, const std::string& command, const Source& source) {
     const Origin origin = origin_of(source.page);
-    RequestSource request{source.key_valid, source.window, source.webview, source.page == "none" ? nullptr : &origin};
-    return decide(tables, command, request);
+    return decide(tables, command, RequestSource{source.window, source.webview, origin});
 }
 
-// What a decision says, as text: "dropped", "refused: <message>", "app", or
+// What a decision says, as text: "refused: <message>", "app", or
 // "plugin <name> <command> [<grant>, ...]" with each admitted grant named by
 // its pattern or "local".
 std::string describe(const Decision& decision) {
-    if (std::holds_alternative<Dropped>(decision)) return "dropped";
-    if (const auto* refused = std::get_if<Refused>(&decision)) return "refused: " + refused->message;
+    if (const auto* refused = std::get_if<Refused>(&decision)) {
+        EXPECT_EQ(refused->error.kind, ErrorKind::not_allowed);
+        return "refused: " + refused->error.message;
+    }
     if (std::holds_alternative<RouteApp>(decision)) return "app";
     const auto& route = std::get<RoutePlugin>(decision);
     std::string out = "plugin " + route.plugin + " " + route.command + " [";
@@ -186,23 +186,18 @@ INSTANTIATE_TEST_SUITE_P(
                      refused("plugin:notification|notify")}));
 
 INSTANTIATE_TEST_SUITE_P(
-    ApplicationCommandsAndKey, Decide,
+    ApplicationCommands, Decide,
     testing::Values(DecisionCase{"native command from any host", "get_app_version", {"https://evil.com/"}, "app"},
                     DecisionCase{"native command from another window", "print_receipt", {"http://x/", "other"}, "app"},
                     DecisionCase{"native command without origin", "list_printers", {"none"}, "app"},
                     DecisionCase{"unknown application command goes to the dispatcher", "no_such_command", {}, "app"},
-                    DecisionCase{"look-alike prefix is an application command", "Plugin:app|version", {}, "app"},
-                    DecisionCase{"bad key, granted command", kVersion, {"local", "main", "main", false}, "dropped"},
-                    DecisionCase{"bad key, native command", "get_app_version", {"local", "main", "main", false},
-                                 "dropped"},
-                    DecisionCase{"bad key, refused command", "plugin:app|app_hide", {"local", "main", "main", false},
-                                 "dropped"}));
+                    DecisionCase{"look-alike prefix is an application command", "Plugin:app|version", {}, "app"}));
 
 // Small tables showing the steps that the compiled-in tables leave unused.
 config::CommandGrant local_grant(const char* window, const char* webview = nullptr) {
     config::CommandGrant grant;
-    grant.window_patterns.push_back(*config::GlobPattern::compile(window));
-    if (webview) grant.webview_patterns.push_back(*config::GlobPattern::compile(webview));
+    grant.window_patterns.push_back(*url::GlobPattern::compile(window));
+    if (webview) grant.webview_patterns.push_back(*url::GlobPattern::compile(webview));
     grant.context = config::LocalContext{};
     return grant;
 }

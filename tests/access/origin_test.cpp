@@ -18,13 +18,14 @@ TEST(ClassifyOrigin, OnlyTheShellsOwnSchemesAreLocal) {
                                                                   {"corvane-evil://localhost/", false},
                                                                   {"https://corvane.com/pos/", false},
                                                                   {"file:///index.html", false}}) {
-        auto url = config::parse_url(page);
+        auto url = url::parse_url(page);
         ASSERT_TRUE(url) << page << ": " << url.error();
         const Origin origin = classify_origin(*url, kShellSchemes);
-        EXPECT_EQ(origin.local, local) << page;
-        EXPECT_EQ(origin.address.has_value(), !local) << page;
-        if (origin.address) {
-            EXPECT_EQ(origin.address->href(), url->href()) << page;
+        EXPECT_EQ(std::holds_alternative<LocalOrigin>(origin), local) << page;
+        const auto* remote = std::get_if<RemoteOrigin>(&origin);
+        EXPECT_EQ(remote != nullptr, !local) << page;
+        if (remote) {
+            EXPECT_EQ(remote->address.href(), url->href()) << page;
         }
     }
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "config/app_context.hpp"
-#include "shell/app_handle.hpp"
-#include "shell/request.hpp"
-#include "shell/window.hpp"
+#include "shell/api/app_handle.hpp"
+#include "shell/api/request.hpp"
+#include "shell/api/window.hpp"
 
 namespace corvane::test {
 
@@ -56,6 +56,8 @@ public:
         tray_queries.emplace_back(id);
         return id == tray_.id() ? &tray_ : nullptr;
     }
+    shell::ResourceTable& resources() override { return resources_; }
+    shell::EventBus& event_bus() override { return event_bus_; }
     void exit(int code) override { exit_codes.push_back(code); }
     void restart() override { ++restarts; }
 
@@ -66,6 +68,8 @@ public:
 private:
     config::AppContext context_;
     FakeTray tray_{"main"};
+    shell::ResourceTable resources_;
+    shell::EventBus event_bus_;
 };
 
 // Collects the answers given through a request's responder.

@@ -1,4 +1,4 @@
-#include "shell/plugins/process_plugin.hpp"
+#include "shell/plugins/process/process_plugin.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ TEST_P(ProcessExit, EndsTheLoopWithTheCodeOrRefusesTheArgument) {
     Request request = make_request("plugin:process|exit", Json::object(), log);
     request.payload = c.payload;
 
-    EXPECT_TRUE(plugin.invoke("exit", request, app));
+    EXPECT_TRUE(plugin.commands().run("exit", request, app));
     ASSERT_EQ(log.answers.size(), 1u);
     EXPECT_EQ(app.restarts, 0);
     if (c.exit_code) {
@@ -76,7 +76,7 @@ TEST(ProcessPlugin, RestartAnswersAndRestarts) {
     FakeAppHandle app;
     AnswerLog log;
     Request request = make_request("plugin:process|restart", Json{{"code", 3}}, log);
-    EXPECT_TRUE(plugin.invoke("restart", request, app));
+    EXPECT_TRUE(plugin.commands().run("restart", request, app));
     ASSERT_EQ(log.answers.size(), 1u);
     EXPECT_TRUE(log.answers[0].ok);
     EXPECT_EQ(app.restarts, 1);
@@ -89,7 +89,7 @@ TEST(ProcessPlugin, OtherCommandsAreNotServed) {
     for (const char* command : {"", "Exit", "exit ", "restarts", "kill", "quit"}) {
         AnswerLog log;
         Request request = make_request(std::string("plugin:process|") + command, Json::object(), log);
-        EXPECT_FALSE(plugin.invoke(command, request, app)) << command;
+        EXPECT_FALSE(plugin.commands().run(command, request, app)) << command;
         EXPECT_TRUE(log.answers.empty()) << command;
     }
     EXPECT_TRUE(app.exit_codes.empty());
@@ -103,7 +103,7 @@ TEST(UnservedPlugin, KeepsItsNameAndServesNothing) {
         EXPECT_EQ(plugin.name(), name);
         AnswerLog log;
         Request request = make_request(std::string("plugin:") + name + "|open", Json::object(), log);
-        EXPECT_FALSE(plugin.invoke("open", request, app)) << name;
+        EXPECT_FALSE(plugin.commands().run("open", request, app)) << name;
         EXPECT_TRUE(log.answers.empty()) << name;
     }
 }

@@ -24,15 +24,15 @@ const config::AccessTables& tables() {
 }
 
 shell::Origin remote(const std::string& address) {
-    auto url = config::parse_url(address);
+    auto url = url::parse_url(address);
     if (!url) throw std::runtime_error(url.error());
-    return shell::Origin{false, *url};
+    return shell::RemoteOrigin{*url};
 }
 
 void run_decision(benchmark::State& state, const std::string& command, const shell::Origin& origin,
                   std::string_view window = "main") {
     const auto& t = tables();
-    const shell::access::RequestSource source{true, window, "main", &origin};
+    const shell::access::RequestSource source{window, "main", origin};
     for (auto _ : state) {
         auto decision = shell::access::decide(t, command, source);
         benchmark::DoNotOptimize(decision);
@@ -52,7 +52,7 @@ void BM_BaselineMapLookup(benchmark::State& state) {
 BENCHMARK(BM_BaselineMapLookup);
 
 void BM_DecideLocalGranted(benchmark::State& state) {
-    run_decision(state, "plugin:window|inner_size", shell::Origin{true, std::nullopt});
+    run_decision(state, "plugin:window|inner_size", shell::LocalOrigin{});
 }
 BENCHMARK(BM_DecideLocalGranted);
 
@@ -75,7 +75,7 @@ void BM_DecideRefusedHost(benchmark::State& state) {
 BENCHMARK(BM_DecideRefusedHost);
 
 void BM_DecideUnknownKey(benchmark::State& state) {
-    run_decision(state, "plugin:window|set_title", shell::Origin{true, std::nullopt});
+    run_decision(state, "plugin:window|set_title", shell::LocalOrigin{});
 }
 BENCHMARK(BM_DecideUnknownKey);
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "generated/config/build_constants.hpp"
-#include "shell/request_bridge.hpp"
+#include "shell/bridge/request_bridge.hpp"
 #include "src/dispatch_command.hpp"
 #include "tests/shell/fake_app.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/security_policy.hpp"
-#include "shell/local_scheme.hpp"
+#include "shell/bridge/local_scheme.hpp"
 #include "src/embedded_assets.hpp"
 
 namespace {

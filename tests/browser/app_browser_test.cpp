@@ -11,8 +11,8 @@
 
 #include "harness.hpp"
 #include "probe_app.hpp"
-#include "shell/core_groups.hpp"
-#include "shell/gtk/native_access.hpp"
+#include "shell/groups/core_groups.hpp"
+#include "shell/platform/gtk/native_access.hpp"
 
 namespace corvane::shell::testing {
 namespace {
@@ -240,7 +240,8 @@ TEST(App, BuildFailsWhenAPluginCannotBeSetUpOrTheIdIsInvalid) {
     public:
         std::string_view name() const override { return "broken"; }
         Expected<void> setup(AppHandle&) override { return make_error("no state folder"); }
-        bool invoke(std::string_view, Request&, AppHandle&) override { return false; }
+        const CommandTable& commands() const override { return commands_; }
+        CommandTable commands_;
     };
     Builder with_broken = Builder::make_default();
     with_broken.plugin(std::make_unique<Broken>());
@@ -272,7 +273,7 @@ TEST(App, DeliversResizesToListenersAndAnswersWindowQueriesFromTheRealWindow) {
             request.command = "plugin:window|" + std::string(command);
             request.window_label = "main";
             request.responder = Responder([&](Answer a) { answer = a; });
-            EXPECT_TRUE(groups->find("window")->invoke(command, request, s.app()));
+            EXPECT_TRUE(groups->find("window")->commands().run(command, request, s.app()));
             return answer ? answer->payload : "no answer";
         };
         EXPECT_EQ(ask("title"), R"("Corvane POS")");

@@ -5,8 +5,9 @@
 
 #include "harness.hpp"
 #include "probe_app.hpp"
-#include "shell/gtk/native_access.hpp"
-#include "shell/responder.hpp"
+#include "shell/groups/core_groups.hpp"
+#include "shell/platform/gtk/native_access.hpp"
+#include "shell/api/responder.hpp"
 
 namespace corvane::shell::testing {
 namespace {
@@ -155,16 +156,20 @@ TEST(EventGroupInBrowser, AnEmittedEventReachesTheListenerUntilItUnlistens) {
 // Stands in for the window group, which it shadows, and records what reaches it.
 class RecordingWindowGroup final : public Plugin {
 public:
-    explicit RecordingWindowGroup(std::vector<std::string>& commands) : commands_(commands) {}
-    std::string_view name() const override { return "window"; }
-    bool invoke(std::string_view command, Request& request, AppHandle&) override {
-        commands_.emplace_back(command);
-        request.responder.resolve(nullptr);
-        return true;
+    explicit RecordingWindowGroup(std::vector<std::string>& seen) {
+        // Every command the real group has, recorded instead of carried out.
+        const auto real = make_window_group();
+        for (const auto name : real->commands().names())
+            commands_.on(std::string(name), [&seen, name = std::string(name)](Request&, AppHandle&) -> Expected<Json> {
+                seen.push_back(name);
+                return Json(nullptr);
+            });
     }
+    std::string_view name() const override { return "window"; }
+    const CommandTable& commands() const override { return commands_; }
 
 private:
-    std::vector<std::string>& commands_;
+    CommandTable commands_;
 };
 
 TEST(WindowGroupInBrowser, ADoubleClickOnADragRegionTogglesMaximizedAndAPressDragsNothing) {

@@ -6,11 +6,10 @@ namespace {
 class ProbePlugin final : public Plugin {
 public:
     std::string_view name() const override { return "probe"; }
-    bool invoke(std::string_view command, Request& request, AppHandle&) override {
-        if (command != "ping") return false;
-        request.responder.resolve("pong");
-        return true;
-    }
+    const CommandTable& commands() const override { return commands_; }
+
+private:
+    CommandTable commands_ = CommandTable().on("ping", [](Request&, AppHandle&) -> Expected<Json> { return Json("pong"); });
 };
 
 }  // namespace

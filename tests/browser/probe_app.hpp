@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/builder.hpp"
+#include "shell/api/builder.hpp"
 
 namespace corvane::shell::testing {
 

@@ -10,8 +10,8 @@
 
 #include "harness.hpp"
 #include "probe_app.hpp"
-#include "shell/gtk/native_access.hpp"
-#include "shell/sni/item_protocol.hpp"
+#include "shell/platform/gtk/native_access.hpp"
+#include "shell/platform/sni/item_protocol.hpp"
 #include "tests/sni/bus_test_support.hpp"
 #include "tests/sni/fake_watcher.hpp"
 

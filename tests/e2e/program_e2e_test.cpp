@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "shell/glib/gobject_ptr.hpp"
+#include "shell/platform/glib/gobject_ptr.hpp"
 
 namespace {
 

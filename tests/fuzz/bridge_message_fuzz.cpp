@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "generated/config/build_constants.hpp"
-#include "shell/request_bridge.hpp"
+#include "shell/bridge/request_bridge.hpp"
 #include "tests/shell/fake_app.hpp"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "generated/config/build_constants.hpp"
-#include "shell/local_scheme.hpp"
+#include "shell/bridge/local_scheme.hpp"
 
 namespace {
 

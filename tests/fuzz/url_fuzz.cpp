@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "config/url.hpp"
+#include "url/url.hpp"
 
 namespace {
 
 using corvane::Expected;
-using corvane::config::parse_url;
-using corvane::config::Url;
+using corvane::url::parse_url;
+using corvane::url::Url;
 
 const std::array<Url, 5>& bases() {
     static const std::array<Url, 5> kBases = [] {

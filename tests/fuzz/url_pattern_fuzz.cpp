@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "config/access/url_pattern.hpp"
+#include "url/url_pattern.hpp"
 #include "generated/config/build_constants.hpp"
 
 namespace {
 
-using corvane::config::UrlPattern;
+using corvane::url::UrlPattern;
 
 std::vector<UrlPattern> grant_patterns() {
     std::vector<UrlPattern> patterns;
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::vector<UrlPattern> grants = grant_patterns();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    if (auto url = corvane::config::parse_url(text))
+    if (auto url = corvane::url::parse_url(text))
         for (const auto& grant : grants) (void)grant.matches(*url);
 
     for (bool for_grant : {false, true}) {
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!pattern) continue;
         // A compiled pattern can be asked about any address, its own text included.
         for (std::string_view probe : {text, std::string_view("https://corvane.com/pos/")})
-            if (auto url = corvane::config::parse_url(probe)) (void)pattern->matches(*url);
+            if (auto url = corvane::url::parse_url(probe)) (void)pattern->matches(*url);
     }
     return 0;
 }

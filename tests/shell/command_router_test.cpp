@@ -1,4 +1,4 @@
-#include "shell/command_router.hpp"
+#include "shell/bridge/command_router.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,11 @@ class NamedPlugin final : public Plugin {
 public:
     explicit NamedPlugin(std::string name) : name_(std::move(name)) {}
     std::string_view name() const override { return name_; }
-    bool invoke(std::string_view command, Request& request, AppHandle&) override {
-        if (command != "ping") return false;
-        request.responder.resolve(name_);
-        return true;
-    }
+    const CommandTable& commands() const override { return commands_; }
 
 private:
     std::string name_;
+    CommandTable commands_ = CommandTable().on("ping", [this](Request&, AppHandle&) -> Expected<Json> { return Json(name_); });
 };
 
 TEST(CommandRouter, SendsPluginCommandsToTheirPluginOrGroupAndAppCommandsToTheHandler) {

@@ -1,11 +1,11 @@
-#include "shell/core_groups.hpp"
+#include "shell/groups/core_groups.hpp"
 
 #include <gtest/gtest.h>
 
 #include "config/access/shell_version_command.hpp"
 #include "config/semver.hpp"
 #include "fake_app.hpp"
-#include "generated/shell/shell_version.hpp"
+#include "generated/shell/api/shell_version.hpp"
 #include "group_call.hpp"
 
 namespace corvane::shell {
@@ -41,6 +41,7 @@ TEST(CoreGroups, ForgettingAPageDropsItsListenersAndImagesOnly) {
     }
 
     groups->forget_page("main");
+    forget_page_state(app, "main");
     ASSERT_TRUE(call_group(events, app, "emit", {{"event", "tick"}}).answer->ok);
     EXPECT_TRUE(app.windows.at("main").events.empty());
     EXPECT_EQ(app.windows.at("aux").events.size(), 1u);

@@ -1,4 +1,4 @@
-#include "shell/gtk/desktop_query.hpp"
+#include "shell/platform/gtk/desktop_query.hpp"
 
 #include <gtest/gtest.h>
 

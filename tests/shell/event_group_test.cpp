@@ -2,8 +2,8 @@
 
 #include "fake_app.hpp"
 #include "group_call.hpp"
-#include "shell/core_groups.hpp"
-#include "shell/event_bus.hpp"
+#include "shell/groups/core_groups.hpp"
+#include "shell/api/event_bus.hpp"
 
 namespace corvane::shell {
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/app_handle.hpp"
-#include "shell/native_window.hpp"
+#include "shell/api/app_handle.hpp"
+#include "shell/api/native_window.hpp"
 
 namespace corvane::shell::testing {
 
@@ -90,6 +90,8 @@ public:
     }
     TrayIcon* tray_by_id(std::string_view) override { return nullptr; }
     TrayRegistry* tray_registry() override { return trays; }
+    ResourceTable& resources() override { return resource_table; }
+    EventBus& event_bus() override { return bus; }
     void exit(int code) override { exit_code = code; }
     void restart() override {}
 
@@ -99,6 +101,8 @@ public:
     std::map<std::string, FakeWindow> windows;
     int exit_code = -1;
     TrayRegistry* trays = nullptr;
+    ResourceTable resource_table;
+    EventBus bus;
 };
 
 }  // namespace corvane::shell::testing

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/plugin.hpp"
+#include "shell/api/plugin.hpp"
 
 namespace corvane::shell::testing {
 
@@ -26,7 +26,7 @@ inline Outcome call_group(Plugin& group, AppHandle& app, std::string_view comman
     request.webview_label = window_label;
     request.window_label = std::move(window_label);
     request.responder = Responder([&](Answer a) { outcome.answer = a; });
-    outcome.known = group.invoke(command, request, app);
+    outcome.known = group.commands().run(command, request, app);
     return outcome;
 }
 

@@ -7,7 +7,7 @@
 
 #include "fake_app.hpp"
 #include "group_call.hpp"
-#include "shell/core_groups.hpp"
+#include "shell/groups/core_groups.hpp"
 
 namespace corvane::shell {
 namespace {
@@ -62,9 +62,8 @@ std::vector<std::uint8_t> png_header(std::uint32_t width, std::uint32_t height) 
 class ImageGroupTest : public ::testing::Test {
 protected:
     ImageGroupTest() {
-        auto resources = std::make_shared<ResourceTable>();
-        image = make_image_group(resources);
-        closer = make_resources_group(resources);
+        image = make_image_group();
+        closer = make_resources_group();
     }
     Json make(std::string_view command, Json args, const std::string& from = "main") {
         const auto outcome = call_group(*image, app, command, std::move(args), from);

@@ -1,4 +1,4 @@
-#include "shell/local_scheme.hpp"
+#include "shell/bridge/local_scheme.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "fake_app.hpp"
 #include "group_call.hpp"
-#include "shell/core_groups.hpp"
+#include "shell/groups/core_groups.hpp"
 
 namespace corvane::shell {
 namespace {

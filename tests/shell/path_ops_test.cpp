@@ -1,4 +1,4 @@
-#include "shell/path_ops.hpp"
+#include "shell/groups/path/path_ops.hpp"
 
 #include <gtest/gtest.h>
 

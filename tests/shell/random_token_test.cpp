@@ -1,4 +1,4 @@
-#include "shell/random_token.hpp"
+#include "shell/bridge/random_token.hpp"
 
 #include <gtest/gtest.h>
 

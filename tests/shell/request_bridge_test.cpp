@@ -1,4 +1,4 @@
-#include "shell/request_bridge.hpp"
+#include "shell/bridge/request_bridge.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -84,13 +84,14 @@ TEST_F(Bridge, TellsLocalPagesFromRemoteOnes) {
         seen_.reset();
         send(request("echo"), c.uri);
         ASSERT_TRUE(seen_) << c.uri;
-        EXPECT_EQ(seen_->origin.local, c.local) << c.uri;
+        EXPECT_EQ(std::holds_alternative<LocalOrigin>(seen_->origin), c.local) << c.uri;
+        const auto* remote = std::get_if<RemoteOrigin>(&seen_->origin);
         if (c.host) {
-            ASSERT_TRUE(seen_->origin.address) << c.uri;
-            EXPECT_EQ(seen_->origin.address->host, *c.host);
-            EXPECT_EQ(seen_->origin.address->href(), config::parse_url(c.uri)->href());
+            ASSERT_TRUE(remote) << c.uri;
+            EXPECT_EQ(remote->address.host, *c.host);
+            EXPECT_EQ(remote->address.href(), url::parse_url(c.uri)->href());
         } else {
-            EXPECT_FALSE(seen_->origin.address) << c.uri;
+            EXPECT_FALSE(remote) << c.uri;
         }
     }
 }

@@ -5,8 +5,8 @@
 
 #include "fake_app.hpp"
 #include "group_call.hpp"
-#include "shell/core_groups.hpp"
-#include "shell/tray_registry.hpp"
+#include "shell/groups/core_groups.hpp"
+#include "shell/api/tray_registry.hpp"
 
 namespace corvane::shell {
 namespace {
@@ -64,9 +64,8 @@ protected:
         return call_group(*tray, app, command, std::move(args), std::move(webview));
     }
 
-    std::shared_ptr<ResourceTable> resources = std::make_shared<ResourceTable>();
-    std::unique_ptr<Plugin> tray = make_tray_group(resources);
-    std::unique_ptr<Plugin> image = make_image_group(resources);
+    std::unique_ptr<Plugin> tray = make_tray_group();
+    std::unique_ptr<Plugin> image = make_image_group();
     FakeTrays trays;
     testing::FakeApp app;
 };

@@ -1,4 +1,4 @@
-#include "shell/sni/argb_pixmap.hpp"
+#include "shell/platform/sni/argb_pixmap.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/sni/bus_test_support.hpp"
 
-#include "shell/sni/item_protocol.hpp"
+#include "shell/platform/sni/item_protocol.hpp"
 
 namespace corvane::shell::sni::testing {
 

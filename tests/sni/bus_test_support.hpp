@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/expected.hpp"
-#include "shell/glib/gobject_ptr.hpp"
+#include "shell/platform/glib/gobject_ptr.hpp"
 
 #include <chrono>
 #include <functional>

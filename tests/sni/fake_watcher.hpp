@@ -4,8 +4,8 @@
 #pragma once
 
 #include "common/expected.hpp"
-#include "shell/sni/dbus_handles.hpp"
-#include "shell/glib/gobject_ptr.hpp"
+#include "shell/platform/sni/dbus_handles.hpp"
+#include "shell/platform/glib/gobject_ptr.hpp"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 // The tray icon as a tray host sees it over a real session bus.
-#include "shell/sni/status_notifier_item.hpp"
+#include "shell/platform/sni/status_notifier_item.hpp"
 
 #include "config/tray_icon.hpp"
-#include "shell/sni/item_protocol.hpp"
+#include "shell/platform/sni/item_protocol.hpp"
 #include "tests/sni/bus_test_support.hpp"
 #include "tests/sni/fake_watcher.hpp"
 

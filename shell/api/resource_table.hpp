@@ -1,0 +1,50 @@
+// Objects the shell keeps for a page between commands (images so far), each
+// under a resource id. A resource belongs to the web view that made it; no
+// other web view can reach or close it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/expected.hpp"
+
+namespace corvane::shell {
+
+class Resource {
+public:
+    virtual ~Resource() = default;
+};
+
+using ResourceId = std::uint32_t;
+
+class ResourceTable {
+public:
+    ResourceId add(std::string owner, std::shared_ptr<const Resource> resource);
+
+    template <class T>
+    Expected<std::shared_ptr<const T>> get(std::string_view owner, ResourceId id) const {
+        auto found = find(owner, id);
+        if (!found) return found.failure();
+        auto typed = std::dynamic_pointer_cast<const T>(*found);
+        if (!typed) return make_error("resource " + std::to_string(id) + " is of another kind");
+        return typed;
+    }
+
+    Expected<void> close(std::string_view owner, ResourceId id);
+    void forget_owner(std::string_view owner);
+
+private:
+    struct Entry {
+        std::string owner;
+        std::shared_ptr<const Resource> resource;
+    };
+    Expected<std::shared_ptr<const Resource>> find(std::string_view owner, ResourceId id) const;
+
+    std::map<ResourceId, Entry> entries_;
+    ResourceId next_id_ = 1;
+};
+
+}  // namespace corvane::shell

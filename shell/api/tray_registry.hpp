@@ -1,0 +1,34 @@
+// The application's tray icons as the tray group reaches them. The group
+// checks ids (unknown, taken) and keeps the recorded-only settings in the
+// records; a backend puts items on the desktop and changes what it shows.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/expected.hpp"
+#include "shell/api/image.hpp"
+#include "shell/api/tray_icon_record.hpp"
+
+namespace corvane::shell {
+
+class TrayRegistry {
+public:
+    virtual ~TrayRegistry() = default;
+
+    virtual TrayIconRecord* find(std::string_view id) = 0;
+    // Puts a new item on the desktop. Without an icon it shows the
+    // application's tray image. The id is not in use (the group checked).
+    virtual Expected<void> add(TrayIconRecord record, const std::optional<Image>& icon) = 0;
+    virtual void remove(std::string_view id) = 0;
+
+    // Each changes the record and what the desktop shows; the id exists.
+    virtual void set_tooltip(std::string_view id, std::optional<std::string> tooltip) = 0;
+    virtual void set_title(std::string_view id, std::optional<std::string> title) = 0;
+    // No icon: back to the application's tray image.
+    virtual Expected<void> set_icon(std::string_view id, const std::optional<Image>& icon) = 0;
+    virtual void set_visible(std::string_view id, bool visible) = 0;
+};
+
+}  // namespace corvane::shell

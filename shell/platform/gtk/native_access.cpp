@@ -1,0 +1,17 @@
+#include "shell/platform/gtk/native_access.hpp"
+
+#include "shell/platform/gtk/shell_window.hpp"
+
+namespace corvane::shell::gtk {
+
+GtkWindow* gtk_window_of(Window& window) {
+    auto* own = dynamic_cast<ShellWindow*>(&window);
+    return own ? own->gtk_window() : nullptr;
+}
+
+WebKitWebView* web_view_of(Window& window) {
+    auto* own = dynamic_cast<ShellWindow*>(&window);
+    return own ? own->web_view() : nullptr;
+}
+
+}  // namespace corvane::shell::gtk

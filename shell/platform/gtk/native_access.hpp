@@ -1,0 +1,16 @@
+// Reaching the GTK objects behind a shell window, for code that is itself
+// tied to this backend (its tests, a later GTK-only feature).
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "shell/api/window.hpp"
+
+namespace corvane::shell::gtk {
+
+// Null when the window is not one of this backend's.
+GtkWindow* gtk_window_of(Window& window);
+WebKitWebView* web_view_of(Window& window);
+
+}  // namespace corvane::shell::gtk
