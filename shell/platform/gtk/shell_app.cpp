@@ -167,6 +167,9 @@ Expected<void> ShellApp::create_window(const config::WindowDefinition& definitio
             event_bus_.forget_window(w.label());
             windows_.erase(w.label());
         });
+    window->on_file_drop([this](const FileDrop& drop) {
+        for (const auto& plugin : parts_.plugins) plugin->on_file_drop(*this, drop);
+    });
     windows_.emplace(definition.label, std::move(window));
     return {};
 }

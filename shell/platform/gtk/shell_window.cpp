@@ -44,6 +44,11 @@ ShellWindow::ShellWindow(GtkApplication* app, const config::WindowDefinition& de
     // from the page.
     gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
     gtk_container_add(GTK_CONTAINER(window), web_view_->widget());
+    if (definition.dragDropEnabled)
+        drops_ = std::make_unique<FileDropWatch>(
+            web_view_->widget(), [this](const std::vector<std::string>& uris, PhysicalPosition where) {
+                receive_drop(uris, where);
+            });
 
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
@@ -64,7 +69,14 @@ ShellWindow::ShellWindow(GtkApplication* app, const config::WindowDefinition& de
     }
 }
 
+void ShellWindow::receive_drop(const std::vector<std::string>& uris, PhysicalPosition where) {
+    if (!drops_ || !file_drop_) return;
+    FileDrop drop{label_, web_view_->label(), local_paths(uris), where};
+    if (!drop.paths.empty()) file_drop_(drop);
+}
+
 ShellWindow::~ShellWindow() {
+    drops_.reset();
     g_signal_handlers_disconnect_by_data(window_.get(), this);
     // Still standing when the application goes first: take it down with us.
     if (!gtk_widget_in_destruction(window_.get())) gtk_widget_destroy(window_.get());
