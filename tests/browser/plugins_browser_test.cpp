@@ -36,7 +36,7 @@ struct AnsweringDialogs final : DialogHost {
     std::optional<std::string> save_answer;
 
     void show_message(Window*, const MessageDialog& dialog, std::function<void()> closed) override {
-        messages.push_back(dialog.message);
+        messages.push_back(dialog.text.message);
         closed();
     }
     void ask(Window*, const QuestionDialog&, std::function<void(bool)> answered) override {

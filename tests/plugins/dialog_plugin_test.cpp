@@ -84,9 +84,9 @@ struct DialogFixture : ::testing::Test {
 TEST_F(DialogFixture, MessageAndAskAnswerWhenTheUserClosesThem) {
     const Outcome& message = start("message", {{"message", "Drawer open"}, {"title", "Till"}, {"kind", "warning"}});
     ASSERT_TRUE(dialogs->message);
-    EXPECT_EQ(dialogs->message->message, "Drawer open");
-    EXPECT_EQ(dialogs->message->title, "Till");
-    EXPECT_EQ(dialogs->message->kind, MessageKind::warning);
+    EXPECT_EQ(dialogs->message->text.message, "Drawer open");
+    EXPECT_EQ(dialogs->message->text.title, "Till");
+    EXPECT_EQ(dialogs->message->text.kind, MessageKind::warning);
     EXPECT_EQ(dialogs->parents.at(0), app.window("main"));
     EXPECT_FALSE(message.answer);
     dialogs->close_message();

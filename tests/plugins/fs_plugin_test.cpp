@@ -120,11 +120,10 @@ TEST_F(FsFixture, OnlyRegularUtf8FilesWithinTheBoundAreRead) {
     const std::string utf8 = root.write("utf8.txt", "caf\xc3\xa9 \xe2\x82\xac");
     EXPECT_EQ(read(utf8).value(), "caf\xc3\xa9 \xe2\x82\xac");
 
-    const std::string large = root.write("large.txt", "");
-    std::filesystem::resize_file(large, plugins::kMaxTextFileBytes + 1);
+    const std::string large = root.write("large.txt", std::string(plugins::kMaxTextFileBytes + 1, 'a'));
     EXPECT_EQ(read(large).error(), "file too large: " + large + " (the limit is 16 MiB)");
     std::filesystem::resize_file(large, plugins::kMaxTextFileBytes);
-    EXPECT_TRUE(read(large).ok());
+    EXPECT_EQ(read(large).value().get<std::string>().size(), plugins::kMaxTextFileBytes);
     EXPECT_EQ(read(root / "none.txt").error(), "no such file: " + root / "none.txt");
 }
 

@@ -47,32 +47,35 @@ Expected<std::vector<FileFilter>> read_filters(const Request& request) {
     return filters;
 }
 
+// `message`, and optional `title` and `kind`.
+Expected<BoxText> read_box_text(const Request& request) {
+    auto message = read_string_arg(request, "message");
+    if (!message) return message.failure();
+    auto title = read_optional_string_arg(request, "title");
+    if (!title) return title.failure();
+    auto kind = read_kind(request);
+    if (!kind) return kind.failure();
+    return BoxText{std::move(*message), std::move(*title), *kind};
+}
+
 }  // namespace
 
 Expected<MessageDialog> read_message_dialog(const Request& request) {
-    auto message = read_string_arg(request, "message");
-    if (!message) return message.failure();
-    auto title = read_optional_string_arg(request, "title");
-    if (!title) return title.failure();
-    auto kind = read_kind(request);
-    if (!kind) return kind.failure();
+    auto text = read_box_text(request);
+    if (!text) return text.failure();
     auto ok_label = read_optional_string_arg(request, "okLabel");
     if (!ok_label) return ok_label.failure();
-    return MessageDialog{std::move(*message), std::move(*title), *kind, std::move(*ok_label)};
+    return MessageDialog{std::move(*text), std::move(*ok_label)};
 }
 
 Expected<QuestionDialog> read_question_dialog(const Request& request) {
-    auto message = read_string_arg(request, "message");
-    if (!message) return message.failure();
-    auto title = read_optional_string_arg(request, "title");
-    if (!title) return title.failure();
-    auto kind = read_kind(request);
-    if (!kind) return kind.failure();
+    auto text = read_box_text(request);
+    if (!text) return text.failure();
     auto yes_label = read_optional_string_arg(request, "yesLabel");
     if (!yes_label) return yes_label.failure();
     auto no_label = read_optional_string_arg(request, "noLabel");
     if (!no_label) return no_label.failure();
-    return QuestionDialog{std::move(*message), std::move(*title), *kind, std::move(*yes_label), std::move(*no_label)};
+    return QuestionDialog{std::move(*text), std::move(*yes_label), std::move(*no_label)};
 }
 
 Expected<OpenDialog> read_open_dialog(const Request& request) {

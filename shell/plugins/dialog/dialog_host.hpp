@@ -15,17 +15,20 @@ namespace corvane::shell::plugins {
 
 enum class MessageKind { info, warning, error };
 
-struct MessageDialog {
+// What a message box and a yes/no box both show.
+struct BoxText {
     std::string message;
     std::optional<std::string> title;
     MessageKind kind = MessageKind::info;
+};
+
+struct MessageDialog {
+    BoxText text;
     std::optional<std::string> ok_label;
 };
 
 struct QuestionDialog {
-    std::string message;
-    std::optional<std::string> title;
-    MessageKind kind = MessageKind::info;
+    BoxText text;
     std::optional<std::string> yes_label;
     std::optional<std::string> no_label;
 };

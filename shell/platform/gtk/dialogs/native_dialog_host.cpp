@@ -48,12 +48,12 @@ GtkMessageType message_type(MessageKind kind) {
     return GTK_MESSAGE_INFO;
 }
 
-void show_box(Window* parent, MessageKind kind, const std::string& message, const std::optional<std::string>& title,
-              std::vector<std::pair<std::string, int>> buttons, std::function<void(int)> answered) {
+void show_box(Window* parent, const BoxText& text, std::vector<std::pair<std::string, int>> buttons,
+              std::function<void(int)> answered) {
     GtkWidget* box = gtk_message_dialog_new(owner_of(parent),
                                             static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                            message_type(kind), GTK_BUTTONS_NONE, "%s", message.c_str());
-    if (title) gtk_window_set_title(GTK_WINDOW(box), title->c_str());
+                                            message_type(text.kind), GTK_BUTTONS_NONE, "%s", text.message.c_str());
+    if (text.title) gtk_window_set_title(GTK_WINDOW(box), text.title->c_str());
     for (const auto& [label, response] : buttons) gtk_dialog_add_button(GTK_DIALOG(box), label.c_str(), response);
     gtk_dialog_set_default_response(GTK_DIALOG(box), buttons.back().second);
     attach_answer(G_OBJECT(box), std::move(answered));
@@ -105,12 +105,12 @@ void run_chooser(GtkFileChooserNative* native, std::function<void(GtkFileChooser
 class NativeDialogHost final : public DialogHost {
 public:
     void show_message(Window* parent, const MessageDialog& dialog, std::function<void()> closed) override {
-        show_box(parent, dialog.kind, dialog.message, dialog.title, {{dialog.ok_label.value_or("OK"), GTK_RESPONSE_OK}},
+        show_box(parent, dialog.text, {{dialog.ok_label.value_or("OK"), GTK_RESPONSE_OK}},
                  [closed = std::move(closed)](int) { closed(); });
     }
 
     void ask(Window* parent, const QuestionDialog& dialog, std::function<void(bool)> answered) override {
-        show_box(parent, dialog.kind, dialog.message, dialog.title,
+        show_box(parent, dialog.text,
                  {{dialog.no_label.value_or("No"), GTK_RESPONSE_NO}, {dialog.yes_label.value_or("Yes"), GTK_RESPONSE_YES}},
                  [answered = std::move(answered)](int response) { answered(response == GTK_RESPONSE_YES); });
     }
