@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "shell/plugins/autostart/autostart_plugin.hpp"
 #include "shell/plugins/dialog/dialog_plugin.hpp"
 #include "shell/plugins/fs/fs_plugin.hpp"
 #include "shell/plugins/process/process_plugin.hpp"
@@ -14,6 +15,7 @@
 namespace corvane::app {
 
 shell::Builder assemble_builder() {
+    using shell::plugins::AutostartPlugin;
     using shell::plugins::ProcessPlugin;
     using shell::plugins::UnservedPlugin;
     namespace plugins = shell::plugins;
@@ -22,7 +24,7 @@ shell::Builder assemble_builder() {
     shell::Builder builder = shell::Builder::make_default();
     builder.plugin(std::make_unique<plugins::ShellPlugin>(plugins::make_desktop_uri_launcher()))
         .plugin(std::make_unique<UnservedPlugin>("notification"))
-        .plugin(std::make_unique<UnservedPlugin>("autostart"))
+        .plugin(std::make_unique<AutostartPlugin>())
         .plugin(std::make_unique<plugins::FsPlugin>(fs_scope))
         .plugin(std::make_unique<plugins::DialogPlugin>(fs_scope, plugins::make_native_dialog_host()))
         .plugin(std::make_unique<UnservedPlugin>("http"))
