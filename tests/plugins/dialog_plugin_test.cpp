@@ -124,8 +124,8 @@ TEST_F(DialogFixture, OpenPicksJoinTheScopeAndACancelAnswersNull) {
     const Outcome& picked = start("open", {{"multiple", true},
                                            {"filters", {{{"name", "Text"}, {"extensions", {"txt"}}}}},
                                            {"defaultPath", root.path()}});
-    EXPECT_EQ(dialogs->open->filters.at(0).extensions, std::vector<std::string>{"txt"});
-    EXPECT_EQ(dialogs->open->default_path, root.path());
+    EXPECT_EQ(dialogs->open->settings.filters.at(0).extensions, std::vector<std::string>{"txt"});
+    EXPECT_EQ(dialogs->open->settings.default_path, root.path());
     dialogs->answer_open({one, two});
     EXPECT_EQ(picked.value(), Json({one, two}));
     EXPECT_EQ(read(one).value(), "one");
@@ -144,7 +144,7 @@ TEST_F(DialogFixture, AFolderPickAdmitsEverythingBelowIt) {
 
 TEST_F(DialogFixture, ASavePickAdmitsThatFileAloneEvenAfterThePluginIsGone) {
     const Outcome& picked = start("save", {{"defaultPath", "receipt.txt"}});
-    EXPECT_EQ(dialogs->save->default_path, "receipt.txt");
+    EXPECT_EQ(dialogs->save->settings.default_path, "receipt.txt");
     auto answer = dialogs->answer_save;
     plugin.reset();  // the dialog may outlast the plugin at shutdown
     answer(root / "receipt.txt");

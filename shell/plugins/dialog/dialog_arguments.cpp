@@ -58,6 +58,17 @@ Expected<BoxText> read_box_text(const Request& request) {
     return BoxText{std::move(*message), std::move(*title), *kind};
 }
 
+// Optional `title`, `filters` and `defaultPath`.
+Expected<ChooserSettings> read_chooser_settings(const Request& request) {
+    auto title = read_optional_string_arg(request, "title");
+    if (!title) return title.failure();
+    auto filters = read_filters(request);
+    if (!filters) return filters.failure();
+    auto default_path = read_optional_string_arg(request, "defaultPath");
+    if (!default_path) return default_path.failure();
+    return ChooserSettings{std::move(*title), std::move(*filters), std::move(*default_path)};
+}
+
 }  // namespace
 
 Expected<MessageDialog> read_message_dialog(const Request& request) {
@@ -79,27 +90,19 @@ Expected<QuestionDialog> read_question_dialog(const Request& request) {
 }
 
 Expected<OpenDialog> read_open_dialog(const Request& request) {
-    auto title = read_optional_string_arg(request, "title");
-    if (!title) return title.failure();
-    auto filters = read_filters(request);
-    if (!filters) return filters.failure();
-    auto default_path = read_optional_string_arg(request, "defaultPath");
-    if (!default_path) return default_path.failure();
+    auto settings = read_chooser_settings(request);
+    if (!settings) return settings.failure();
     auto directory = read_flag(request, "directory");
     if (!directory) return directory.failure();
     auto multiple = read_flag(request, "multiple");
     if (!multiple) return multiple.failure();
-    return OpenDialog{std::move(*title), std::move(*filters), std::move(*default_path), *directory, *multiple};
+    return OpenDialog{std::move(*settings), *directory, *multiple};
 }
 
 Expected<SaveDialog> read_save_dialog(const Request& request) {
-    auto title = read_optional_string_arg(request, "title");
-    if (!title) return title.failure();
-    auto filters = read_filters(request);
-    if (!filters) return filters.failure();
-    auto default_path = read_optional_string_arg(request, "defaultPath");
-    if (!default_path) return default_path.failure();
-    return SaveDialog{std::move(*title), std::move(*filters), std::move(*default_path)};
+    auto settings = read_chooser_settings(request);
+    if (!settings) return settings.failure();
+    return SaveDialog{std::move(*settings)};
 }
 
 }  // namespace corvane::shell::plugins

@@ -38,18 +38,23 @@ struct FileFilter {
     std::vector<std::string> extensions;  // without the dot; "*" for any
 };
 
-struct OpenDialog {
+// What the open and the save dialog both take.
+struct ChooserSettings {
     std::optional<std::string> title;
     std::vector<FileFilter> filters;
-    std::optional<std::string> default_path;  // a folder to start in, or a file to preselect
+    // Open: a folder to start in, or a file to preselect. Save: a folder, a
+    // file name, or both.
+    std::optional<std::string> default_path;
+};
+
+struct OpenDialog {
+    ChooserSettings settings;
     bool directory = false;
     bool multiple = false;
 };
 
 struct SaveDialog {
-    std::optional<std::string> title;
-    std::vector<FileFilter> filters;
-    std::optional<std::string> default_path;  // a folder, a file name, or both
+    ChooserSettings settings;
 };
 
 class DialogHost {

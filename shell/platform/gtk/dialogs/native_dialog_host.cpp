@@ -118,15 +118,16 @@ public:
     void pick_open(Window* parent, const OpenDialog& dialog,
                    std::function<void(std::vector<std::string>)> done) override {
         const auto action = dialog.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
-        const char* title = dialog.title ? dialog.title->c_str() : (dialog.directory ? "Open Folder" : "Open File");
+        const ChooserSettings& settings = dialog.settings;
+        const char* title = settings.title ? settings.title->c_str() : (dialog.directory ? "Open Folder" : "Open File");
         GtkFileChooserNative* native = gtk_file_chooser_native_new(title, owner_of(parent), action, nullptr, nullptr);
         auto* chooser = GTK_FILE_CHOOSER(native);
         gtk_file_chooser_set_select_multiple(chooser, dialog.multiple);
         gtk_file_chooser_set_local_only(chooser, TRUE);
-        add_filters(chooser, dialog.filters);
-        if (dialog.default_path) {
-            if (is_folder(*dialog.default_path)) gtk_file_chooser_set_current_folder(chooser, dialog.default_path->c_str());
-            else gtk_file_chooser_set_filename(chooser, dialog.default_path->c_str());
+        add_filters(chooser, settings.filters);
+        if (settings.default_path) {
+            if (is_folder(*settings.default_path)) gtk_file_chooser_set_current_folder(chooser, settings.default_path->c_str());
+            else gtk_file_chooser_set_filename(chooser, settings.default_path->c_str());
         }
         run_chooser(native, [done = std::move(done)](GtkFileChooser* answered, int response) {
             done(response == GTK_RESPONSE_ACCEPT ? chosen_paths(answered) : std::vector<std::string>{});
@@ -135,15 +136,16 @@ public:
 
     void pick_save(Window* parent, const SaveDialog& dialog,
                    std::function<void(std::optional<std::string>)> done) override {
-        const char* title = dialog.title ? dialog.title->c_str() : "Save File";
+        const ChooserSettings& settings = dialog.settings;
+        const char* title = settings.title ? settings.title->c_str() : "Save File";
         GtkFileChooserNative* native =
             gtk_file_chooser_native_new(title, owner_of(parent), GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
         auto* chooser = GTK_FILE_CHOOSER(native);
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
         gtk_file_chooser_set_local_only(chooser, TRUE);
-        add_filters(chooser, dialog.filters);
-        if (dialog.default_path) {
-            const std::string& path = *dialog.default_path;
+        add_filters(chooser, settings.filters);
+        if (settings.default_path) {
+            const std::string& path = *settings.default_path;
             if (is_folder(path)) {
                 gtk_file_chooser_set_current_folder(chooser, path.c_str());
             } else if (g_path_is_absolute(path.c_str())) {
