@@ -5,6 +5,7 @@
 #include "shell/plugins/autostart/autostart_plugin.hpp"
 #include "shell/plugins/dialog/dialog_plugin.hpp"
 #include "shell/plugins/fs/fs_plugin.hpp"
+#include "shell/plugins/http/http_plugin.hpp"
 #include "shell/plugins/process/process_plugin.hpp"
 #include "shell/plugins/shell/shell_plugin.hpp"
 #include "shell/plugins/unserved_plugin.hpp"
@@ -16,6 +17,7 @@ namespace corvane::app {
 
 shell::Builder assemble_builder() {
     using shell::plugins::AutostartPlugin;
+    using shell::plugins::HttpPlugin;
     using shell::plugins::ProcessPlugin;
     using shell::plugins::UnservedPlugin;
     namespace plugins = shell::plugins;
@@ -27,7 +29,7 @@ shell::Builder assemble_builder() {
         .plugin(std::make_unique<AutostartPlugin>())
         .plugin(std::make_unique<plugins::FsPlugin>(fs_scope))
         .plugin(std::make_unique<plugins::DialogPlugin>(fs_scope, plugins::make_native_dialog_host()))
-        .plugin(std::make_unique<UnservedPlugin>("http"))
+        .plugin(std::make_unique<HttpPlugin>())
         .plugin(std::make_unique<ProcessPlugin>())
         .invoke_handler(dispatch_command)
         .setup(setup_app)
