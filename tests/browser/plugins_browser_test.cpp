@@ -70,7 +70,9 @@ std::string invoke(Session& s, const std::string& command, const Json& args) {
 // addresses to a handler that writes each address it is given to a file.
 class FakeDesktop {
 public:
-    FakeDesktop() {
+    // The context first: taking it sets the harness's own data folders, which
+    // the desktop's folders then replace.
+    FakeDesktop() : context_(test_context()) {
         setenv("HOME", home_.path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
@@ -90,8 +92,10 @@ public:
     std::string opened_file() const { return home_ / "opened"; }
     std::string opened() const { return file_text(opened_file()); }
     const TempFolder& home() const { return home_; }
+    config::AppContext take_context() { return std::move(context_); }
 
 private:
+    config::AppContext context_;
     TempFolder home_;
 };
 
@@ -110,7 +114,7 @@ TEST(FsPluginInBrowser, TheScopeGrowsOnlyByWhatTheUserPicks) {
     answers.save_answer = receipt;
     answers.open_answer = {root / "exports"};
     Probe probe;
-    run_app(plugins_builder(probe, std::move(dialogs)), test_context(), [&](Session& s) {
+    run_app(plugins_builder(probe, std::move(dialogs)), desktop.take_context(), [&](Session& s) {
         ASSERT_TRUE(s.load(kStartPage));
         EXPECT_EQ(invoke(s, "plugin:fs|write_text_file", {{"path", receipt}, {"contents", "x"}}),
                   "rejected:forbidden path: " + receipt);
@@ -152,7 +156,7 @@ TEST(DialogPluginInBrowser, AlertReachesMessageAndConfirmIsRefused) {
     auto dialogs = std::make_unique<AnsweringDialogs>();
     AnsweringDialogs& answers = *dialogs;
     Probe probe;
-    run_app(plugins_builder(probe, std::move(dialogs)), test_context(), [&](Session& s) {
+    run_app(plugins_builder(probe, std::move(dialogs)), desktop.take_context(), [&](Session& s) {
         ASSERT_TRUE(s.load(kStartPage));
         const auto result = s.call(R"(
           const refusals = [];
@@ -179,7 +183,7 @@ TEST(DialogPluginInBrowser, AlertReachesMessageAndConfirmIsRefused) {
 TEST(ShellPluginInBrowser, LinksOpenThroughTheDesktopHandlerAndOthersAreRefused) {
     FakeDesktop desktop;
     Probe probe;
-    run_app(plugins_builder(probe, std::make_unique<AnsweringDialogs>()), test_context(), [&](Session& s) {
+    run_app(plugins_builder(probe, std::make_unique<AnsweringDialogs>()), desktop.take_context(), [&](Session& s) {
         ASSERT_TRUE(s.load(kStartPage));
         for (const std::string target : {"file:///etc/passwd", "javascript:alert(1)", " https://x.y", "https://a"})
             EXPECT_EQ(invoke(s, "plugin:shell|open", {{"path", target}}), "rejected:not allowed to open: " + target);
@@ -224,7 +228,7 @@ TEST(FsPluginInBrowser, ADropReachesThePageAndAdmitsTheDroppedFile) {
     TempFolder root;
     const std::string dropped = root.write("dropped.txt", "dropped");
     Probe probe;
-    run_app(plugins_builder(probe, std::make_unique<AnsweringDialogs>()), test_context(), [&](Session& s) {
+    run_app(plugins_builder(probe, std::make_unique<AnsweringDialogs>()), desktop.take_context(), [&](Session& s) {
         ASSERT_TRUE(s.load(kStartPage));
         ASSERT_EQ(s.call(R"(
           window.__drops = [];
@@ -262,7 +266,7 @@ TEST(DialogPluginInBrowser, RealGtkDialogsAreModalToTheWindowAndAnswerWhenClosed
     FakeDesktop desktop;
     TempFolder root;
     Probe probe;
-    run_app(plugins_builder(probe, make_native_dialog_host()), test_context(), [&](Session& s) {
+    run_app(plugins_builder(probe, make_native_dialog_host()), desktop.take_context(), [&](Session& s) {
         ASSERT_TRUE(s.load(kStartPage));
         GtkWindow* main = gtk::gtk_window_of(s.main());
         std::optional<std::string> answer;
