@@ -1,13 +1,51 @@
-// The app group: what the page may learn about the application itself.
+// The app group: what the page may learn about the application itself, and
+// listeners for the application's events (see app_events.hpp):
+//   register_listener {event, handler} -> listener id; the event is one of app_events::kAll
+//   remove_listener   {event, eventId} -> null
+// A listener hears {event, id, payload} through the page's event script,
+// like a listener of the event group.
 #include <functional>
 #include <map>
 
 #include "config/access/shell_version_command.hpp"
 #include "generated/shell/api/shell_version.hpp"
+#include "shell/groups/app/app_events.hpp"
 #include "shell/groups/core_groups.hpp"
 
 namespace corvane::shell {
 namespace {
+
+Expected<std::string> read_app_event(const Request& request) {
+    auto event = read_string_arg(request, "event");
+    if (!event) return event.failure();
+    for (std::string_view known : app_events::kAll)
+        if (known == *event) return event;
+    return argument_error(request, "event", "not an application event: " + *event);
+}
+
+Expected<std::int64_t> read_whole_number(const Request& request, std::string_view key) {
+    auto value = read_json_arg(request, key);
+    if (!value) return value.failure();
+    if (!value->has_value() || !(*value)->is_number_integer()) return argument_error(request, key, "expected a whole number");
+    return (*value)->get<std::int64_t>();
+}
+
+Expected<Json> register_listener(Request& request, AppHandle& app) {
+    auto event = read_app_event(request);
+    if (!event) return event.failure();
+    auto handler = read_whole_number(request, "handler");
+    if (!handler) return handler.failure();
+    return Json(app.event_bus().listen(Listener{*event, request.webview_label, request.window_label, *handler}));
+}
+
+Expected<Json> remove_listener(Request& request, AppHandle& app) {
+    auto event = read_app_event(request);
+    if (!event) return event.failure();
+    auto id = read_whole_number(request, "eventId");
+    if (!id) return id.failure();
+    app.event_bus().unlisten(request.webview_label, *event, *id);
+    return Json(nullptr);
+}
 
 class AppGroup final : public Plugin {
 public:
@@ -29,7 +67,9 @@ private:
         // no package format of its own to name.
         .on("bundle_type", reading([](const config::AppContext&) { return Json(nullptr); }))
         .on(std::string(config::kShellVersionCommand),
-            reading([](const config::AppContext&) { return Json(std::string(kShellVersion)); }));
+            reading([](const config::AppContext&) { return Json(std::string(kShellVersion)); }))
+        .on("register_listener", register_listener)
+        .on("remove_listener", remove_listener);
 };
 
 }  // namespace

@@ -14,4 +14,9 @@ WebKitWebView* web_view_of(Window& window) {
     return own ? own->web_view() : nullptr;
 }
 
+GtkWidget* menu_bar_of(Window& window) {
+    auto* own = dynamic_cast<ShellWindow*>(&window);
+    return own ? own->menu_bar() : nullptr;
+}
+
 }  // namespace corvane::shell::gtk

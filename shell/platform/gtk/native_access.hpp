@@ -12,5 +12,7 @@ namespace corvane::shell::gtk {
 // Null when the window is not one of this backend's.
 GtkWindow* gtk_window_of(Window& window);
 WebKitWebView* web_view_of(Window& window);
+// The menu bar the page set on the window; null when it has none.
+GtkWidget* menu_bar_of(Window& window);
 
 }  // namespace corvane::shell::gtk
