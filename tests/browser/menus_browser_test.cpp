@@ -166,5 +166,25 @@ TEST(Menus, QuitInTheDefaultApplicationMenuEndsTheLoopWithZero) {
     EXPECT_EQ(code, 0);
 }
 
+TEST(Menus, ApplicationEventsReachThePagesThatRegisteredForThem) {
+    Probe probe;
+    const int code = run_app(probe_builder(probe), test_context(), [&](Session& s) {
+        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_EQ(s.call(kSettleScript + R"(
+          window.__heard = [];
+          await window.__corvane_events.listen_app('app:window-hidden', (e) => window.__heard.push(e.payload.window));
+          return settle(window.__corvane_events.listen_app('order:paid', () => {}));
+        )").value_or("<no answer>"),
+                  "rejected:invalid argument `event` for command `plugin:app|register_listener`: not an application "
+                  "event: order:paid");
+        gtk_window_close(gtk::gtk_window_of(s.main()));
+        EXPECT_TRUE(s.spin_until([&] {
+            return s.call("return JSON.stringify(window.__heard);").value_or("") == R"(["main"])";
+        }, 5));
+        s.app().exit(0);
+    });
+    EXPECT_EQ(code, 0);
+}
+
 }  // namespace
 }  // namespace corvane::shell::testing

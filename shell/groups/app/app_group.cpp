@@ -11,6 +11,7 @@
 #include "generated/shell/api/shell_version.hpp"
 #include "shell/groups/app/app_events.hpp"
 #include "shell/groups/core_groups.hpp"
+#include "shell/groups/event/listeners.hpp"
 
 namespace corvane::shell {
 namespace {
@@ -23,28 +24,16 @@ Expected<std::string> read_app_event(const Request& request) {
     return argument_error(request, "event", "not an application event: " + *event);
 }
 
-Expected<std::int64_t> read_whole_number(const Request& request, std::string_view key) {
-    auto value = read_json_arg(request, key);
-    if (!value) return value.failure();
-    if (!value->has_value() || !(*value)->is_number_integer()) return argument_error(request, key, "expected a whole number");
-    return (*value)->get<std::int64_t>();
-}
-
 Expected<Json> register_listener(Request& request, AppHandle& app) {
     auto event = read_app_event(request);
     if (!event) return event.failure();
-    auto handler = read_whole_number(request, "handler");
-    if (!handler) return handler.failure();
-    return Json(app.event_bus().listen(Listener{*event, request.webview_label, request.window_label, *handler}));
+    return listen_to(request, app, *event);
 }
 
 Expected<Json> remove_listener(Request& request, AppHandle& app) {
     auto event = read_app_event(request);
     if (!event) return event.failure();
-    auto id = read_whole_number(request, "eventId");
-    if (!id) return id.failure();
-    app.event_bus().unlisten(request.webview_label, *event, *id);
-    return Json(nullptr);
+    return stop_listening(request, app, *event);
 }
 
 class AppGroup final : public Plugin {
