@@ -20,4 +20,9 @@ bool drop_onto(Window& window, const std::vector<std::string>& uris, PhysicalPos
     return own != nullptr;
 }
 
+GtkWidget* menu_bar_of(Window& window) {
+    auto* own = dynamic_cast<ShellWindow*>(&window);
+    return own ? own->menu_bar() : nullptr;
+}
+
 }  // namespace corvane::shell::gtk

@@ -19,5 +19,7 @@ WebKitWebView* web_view_of(Window& window);
 // Hands the window a drop of `uris` at a point of its web view, as a drop
 // from the desktop arrives; false when the window is not one of this backend's.
 bool drop_onto(Window& window, const std::vector<std::string>& uris, PhysicalPosition where);
+// The menu bar the page set on the window; null when it has none.
+GtkWidget* menu_bar_of(Window& window);
 
 }  // namespace corvane::shell::gtk

@@ -66,6 +66,11 @@ public:
 
     // Shows the window and gives it the focus.
     void present();
+    // The window's menu bar above the web view, which the window then owns;
+    // null takes it away. Its shortcuts go in accelerators().
+    void set_menu_bar(GtkWidget* bar);
+    GtkWidget* menu_bar() const { return menu_bar_; }
+    GtkAccelGroup* accelerators() const { return accelerators_.get(); }
     GtkWindow* gtk_window() const { return GTK_WINDOW(window_.get()); }
     WebKitWebView* web_view() const { return web_view_->view(); }
     // Where dropped local files and folders go, when the window takes drops.
@@ -89,6 +94,9 @@ private:
     std::string label_;
     std::unique_ptr<ShellWebView> web_view_;
     glib::GObjectPtr<GtkWidget> window_;
+    GtkWidget* layout_;  // owned by the window
+    GtkWidget* menu_bar_ = nullptr;  // owned by the layout
+    glib::GObjectPtr<GtkAccelGroup> accelerators_;
     EventSink events_;
     DestroyedSink destroyed_;
     GdkRectangle last_geometry_{};
