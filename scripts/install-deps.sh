@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # a display, a session bus and desktop peers for the browser-level tests
   xvfb xauth dbus dbus-x11 xdotool
+  # a notification server that records what it is sent
+  python3-dbusmock
 )
 
 missing=()
