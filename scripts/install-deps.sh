@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # a display, a session bus and desktop peers for the browser-level tests
   xvfb xauth dbus dbus-x11 xdotool
+  # validators of the files the program writes
+  python3 desktop-file-utils
   # a notification server that records what it is sent
   python3-dbusmock
 )

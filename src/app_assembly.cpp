@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "shell/plugins/autostart/autostart_plugin.hpp"
 #include "shell/plugins/notification/notification_plugin.hpp"
 #include "shell/plugins/process/process_plugin.hpp"
 #include "shell/plugins/unserved_plugin.hpp"
@@ -12,13 +13,14 @@
 namespace corvane::app {
 
 shell::Builder assemble_builder() {
+    using shell::plugins::AutostartPlugin;
     using shell::plugins::NotificationPlugin;
     using shell::plugins::ProcessPlugin;
     using shell::plugins::UnservedPlugin;
     shell::Builder builder = shell::Builder::make_default();
     builder.plugin(std::make_unique<UnservedPlugin>("shell"))
         .plugin(std::make_unique<NotificationPlugin>())
-        .plugin(std::make_unique<UnservedPlugin>("autostart"))
+        .plugin(std::make_unique<AutostartPlugin>())
         .plugin(std::make_unique<UnservedPlugin>("fs"))
         .plugin(std::make_unique<UnservedPlugin>("dialog"))
         .plugin(std::make_unique<UnservedPlugin>("http"))

@@ -3,6 +3,8 @@
 // inside its event loop.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -163,6 +165,26 @@ TEST(AssembledApp, ALoopbackPageGetsNativeAnswersButNoPluginCommand) {
         s.app().exit(0);
     });
     EXPECT_EQ(code, 0);
+}
+
+TEST(AssembledApp, TheStartPageEnablesAndDisablesTheLoginEntry) {
+    std::string folder = (std::filesystem::temp_directory_path() / "autostart-e2e-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    const std::string entry = folder + "/autostart/Corvane POS.desktop";
+    const int code = run_app(app::assemble_builder(), real_context_opening(config::WindowUrl{}), [&](Session& s) {
+        stay_off_the_remote_address(s.view());
+        ASSERT_TRUE(first_page_loaded(s, kStartPage));
+        EXPECT_EQ(s.call(invoke_script("plugin:autostart|is_enabled")), "resolved:false");
+        EXPECT_EQ(s.call(invoke_script("plugin:autostart|enable")), "resolved:null");
+        EXPECT_EQ(s.call(invoke_script("plugin:autostart|is_enabled")), "resolved:true");
+        EXPECT_TRUE(std::filesystem::is_regular_file(entry));
+        EXPECT_EQ(s.call(invoke_script("plugin:autostart|disable")), "resolved:null");
+        EXPECT_FALSE(std::filesystem::exists(entry));
+        s.app().exit(0);
+    });
+    EXPECT_EQ(code, 0);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(AssembledApp, TheProcessPluginsExitCodeBecomesRunsExitCode) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_app.hpp"
+#include "tests/shell/fake_app.hpp"
 #include "shell/plugins/notification/notification_plugin.hpp"
 
 namespace corvane::shell::testing {
