@@ -63,30 +63,36 @@ TEST(NotificationInBrowser, ANewNotificationReachesTheServerWithItsTitleAndBody)
 
 // A server that reads markup in the body gets it escaped; one that does not
 // gets the text as written. Either way it shows what the page wrote.
-TEST(NotificationInBrowser, MarkupInTheBodyIsNeverReadAsMarkup) {
-    struct Case {
-        const char* capabilities;
-        const char* arrives;
-    };
-    for (const Case& c : {Case{"body body-markup", "&lt;b&gt;12.50&lt;/b&gt; &amp; tip"},
-                          Case{"body", "<b>12.50</b> & tip"}}) {
-        SCOPED_TRACE(c.capabilities);
-        const auto server = server_with(c.capabilities);
-        ASSERT_TRUE(server);
-        run_app(app_on(*server), test_context(), [&](Session& s) {
-            ASSERT_TRUE(s.load(kStartPage));
-            EXPECT_EQ(s.call(R"(
-              return await window.__corvane.invoke('plugin:notification|notify',
-                  {options: {title: 'Paid', body: '<b>12.50</b> & tip'}}).then(String, String);
-            )"),
-                      "1");
-            const auto calls = server->notify_calls();
-            ASSERT_EQ(calls.size(), 1u);
-            EXPECT_EQ(calls[0].body, c.arrives);
-            s.app().exit(0);
-        });
-    }
+struct MarkupCase {
+    const char* capabilities;
+    const char* arrives;
+};
+
+class NotificationMarkupInBrowser : public ::testing::TestWithParam<MarkupCase> {};
+
+TEST_P(NotificationMarkupInBrowser, MarkupInTheBodyIsNeverReadAsMarkup) {
+    const auto server = server_with(GetParam().capabilities);
+    ASSERT_TRUE(server);
+    run_app(app_on(*server), test_context(), [&](Session& s) {
+        ASSERT_TRUE(s.load(kStartPage));
+        EXPECT_EQ(s.call(R"(
+          return await window.__corvane.invoke('plugin:notification|notify',
+              {options: {title: 'Paid', body: '<b>12.50</b> & tip'}}).then(String, String);
+        )"),
+                  "1");
+        const auto calls = server->notify_calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].body, GetParam().arrives);
+        s.app().exit(0);
+    });
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, NotificationMarkupInBrowser,
+                         ::testing::Values(MarkupCase{"body body-markup", "&lt;b&gt;12.50&lt;/b&gt; &amp; tip"},
+                                           MarkupCase{"body", "<b>12.50</b> & tip"}),
+                         [](const auto& param) {
+                             return std::string(param.param.capabilities) == "body" ? "PlainText" : "ReadsMarkup";
+                         });
 
 TEST(NotificationInBrowser, ClicksAndClosingsOnTheDesktopReachThePage) {
     const auto server = server_with("body actions");

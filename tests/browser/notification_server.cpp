@@ -147,15 +147,22 @@ glib::VariantPtr NotificationServer::mock_call(const char* method, GVariant* par
                                                                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr));
 }
 
-std::vector<RecordedNotify> NotificationServer::notify_calls() const {
-    std::vector<RecordedNotify> calls;
-    auto reply = mock_call("GetMethodCalls", g_variant_new("(s)", "Notify"));
+std::vector<glib::VariantPtr> NotificationServer::arguments_of_calls(const char* method, gsize count) const {
+    std::vector<glib::VariantPtr> calls;
+    auto reply = mock_call("GetMethodCalls", g_variant_new("(s)", method));
     if (!reply) return calls;
     auto list = glib::VariantPtr::adopt(g_variant_get_child_value(reply.get(), 0));
     for (gsize i = 0; i < g_variant_n_children(list.get()); ++i) {
         auto call = glib::VariantPtr::adopt(g_variant_get_child_value(list.get(), i));
         auto args = glib::VariantPtr::adopt(g_variant_get_child_value(call.get(), 1));
-        if (g_variant_n_children(args.get()) != 8) continue;
+        if (g_variant_n_children(args.get()) == count) calls.push_back(std::move(args));
+    }
+    return calls;
+}
+
+std::vector<RecordedNotify> NotificationServer::notify_calls() const {
+    std::vector<RecordedNotify> calls;
+    for (const auto& args : arguments_of_calls("Notify", 8)) {
         const auto arg = [&](gsize n) { return glib::VariantPtr::adopt(g_variant_get_child_value(args.get(), n)); };
         RecordedNotify recorded;
         recorded.app_name = text_of(arg(0).get());
@@ -171,20 +178,6 @@ std::vector<RecordedNotify> NotificationServer::notify_calls() const {
         calls.push_back(std::move(recorded));
     }
     return calls;
-}
-
-std::vector<std::uint32_t> NotificationServer::close_calls() const {
-    std::vector<std::uint32_t> ids;
-    auto reply = mock_call("GetMethodCalls", g_variant_new("(s)", "CloseNotification"));
-    if (!reply) return ids;
-    auto list = glib::VariantPtr::adopt(g_variant_get_child_value(reply.get(), 0));
-    for (gsize i = 0; i < g_variant_n_children(list.get()); ++i) {
-        auto call = glib::VariantPtr::adopt(g_variant_get_child_value(list.get(), i));
-        auto args = glib::VariantPtr::adopt(g_variant_get_child_value(call.get(), 1));
-        if (g_variant_n_children(args.get()) != 1) continue;
-        ids.push_back(static_cast<std::uint32_t>(number_of(glib::VariantPtr::adopt(g_variant_get_child_value(args.get(), 0)).get())));
-    }
-    return ids;
 }
 
 void NotificationServer::emit_action_invoked(std::uint32_t id, const std::string& action) const {

@@ -37,7 +37,6 @@ public:
     const std::string& address() const { return address_; }
     // Every Notify call the server received, in order.
     std::vector<RecordedNotify> notify_calls() const;
-    std::vector<std::uint32_t> close_calls() const;
     void emit_action_invoked(std::uint32_t id, const std::string& action) const;
     void emit_closed(std::uint32_t id, std::uint32_t reason) const;
 
@@ -46,6 +45,8 @@ private:
     Expected<void> start_bus();
     Expected<void> start_mock(const std::string& capabilities);
     glib::VariantPtr mock_call(const char* method, GVariant* parameters) const;
+    // The arguments of each recorded call of `method` that had `count` of them.
+    std::vector<glib::VariantPtr> arguments_of_calls(const char* method, gsize count) const;
 
     std::string folder_;
     std::string address_;

@@ -127,24 +127,24 @@ Expected<NotificationOptions> read_notification_options(const Request& request, 
     auto icon = optional_text(request, options, key, "icon");
     if (!icon) return icon.failure();
     if (*icon && is_theme_name(**icon)) read.icon = *icon;
-    auto tag = non_empty(request, options, key, "tag");
-    if (!tag) return tag.failure();
-    read.tag = *tag;
-    auto channel = non_empty(request, options, key, "channelId");
-    if (!channel) return channel.failure();
-    read.channel_id = *channel;
-    auto action_type = non_empty(request, options, key, "actionTypeId");
-    if (!action_type) return action_type.failure();
-    read.action_type_id = *action_type;
+    using Text = std::optional<std::string> NotificationOptions::*;
+    for (const auto& [name, target] : {std::pair<const char*, Text>{"tag", &NotificationOptions::tag},
+                                       {"channelId", &NotificationOptions::channel_id},
+                                       {"actionTypeId", &NotificationOptions::action_type_id}}) {
+        auto value = non_empty(request, options, key, name);
+        if (!value) return value.failure();
+        read.*target = std::move(*value);
+    }
     auto sound = theme_name(request, options, key, "sound");
     if (!sound) return sound.failure();
     read.sound = *sound;
-    auto silent = flag(request, options, key, "silent");
-    if (!silent) return silent.failure();
-    read.silent = *silent;
-    auto sticky = flag(request, options, key, "requireInteraction");
-    if (!sticky) return sticky.failure();
-    read.require_interaction = *sticky;
+    using Flag = bool NotificationOptions::*;
+    for (const auto& [name, target] : {std::pair<const char*, Flag>{"silent", &NotificationOptions::silent},
+                                       {"requireInteraction", &NotificationOptions::require_interaction}}) {
+        auto value = flag(request, options, key, name);
+        if (!value) return value.failure();
+        read.*target = *value;
+    }
     if (const Json* data = member(options, "data")) read.data = *data;
     auto at = read_schedule(request, options, key, now);
     if (!at) return at.failure();
