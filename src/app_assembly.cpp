@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "shell/plugins/autostart/autostart_plugin.hpp"
+#include "shell/plugins/http/http_plugin.hpp"
 #include "shell/plugins/notification/notification_plugin.hpp"
 #include "shell/plugins/process/process_plugin.hpp"
 #include "shell/plugins/unserved_plugin.hpp"
@@ -14,6 +15,7 @@ namespace corvane::app {
 
 shell::Builder assemble_builder() {
     using shell::plugins::AutostartPlugin;
+    using shell::plugins::HttpPlugin;
     using shell::plugins::NotificationPlugin;
     using shell::plugins::ProcessPlugin;
     using shell::plugins::UnservedPlugin;
@@ -23,7 +25,7 @@ shell::Builder assemble_builder() {
         .plugin(std::make_unique<AutostartPlugin>())
         .plugin(std::make_unique<UnservedPlugin>("fs"))
         .plugin(std::make_unique<UnservedPlugin>("dialog"))
-        .plugin(std::make_unique<UnservedPlugin>("http"))
+        .plugin(std::make_unique<HttpPlugin>())
         .plugin(std::make_unique<ProcessPlugin>())
         .invoke_handler(dispatch_command)
         .setup(setup_app)

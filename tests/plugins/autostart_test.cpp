@@ -158,7 +158,7 @@ TEST_P(AutostartPluginTest, AFolderThatCannotBeMadeIsAClearError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, AutostartPluginTest, ::testing::Values(Platform::Linux, Platform::MacOS),
-                         [](const auto& info) { return info.param == Platform::MacOS ? "MacOS" : "Linux"; });
+                         [](const ::testing::TestParamInfo<Platform>& p) { return p.param == Platform::MacOS ? "MacOS" : "Linux"; });
 
 TEST(AutostartPlugin, StartsTheRunningProgramByItsCanonicalPath) {
     TemporaryHome home;
