@@ -2,7 +2,17 @@
 
 namespace corvane::shell {
 
-Responder::Responder(Sink sink) : state_(std::make_shared<State>(State{std::move(sink), false})) {}
+Responder::Responder(Sink sink) : state_(std::make_shared<State>(std::move(sink))) {}
+
+Responder::State::~State() {
+    if (answered || !sink) return;
+    answered = true;
+    try {
+        sink(Answer{false, "the command ended without an answer", ErrorKind::internal});
+    } catch (...) {
+        // Nothing may leave a destructor; the page then waits, as it would have.
+    }
+}
 
 void Responder::send(Answer answer) const {
     if (!state_ || state_->answered) return;
