@@ -212,7 +212,8 @@ TEST(Bridge, AnswersEveryKeyedRequestOnceWhateverIsWrongWithIt) {
             window.__corvane.invoke(5),
             window.__corvane.invoke('test_echo', {text: '\ud83d\ude00'}),
           ];
-          return (await Promise.all(calls.map(settle))).join('\n');
+          // Each answer cut short: an echo of the deep arguments would fill the report.
+          return (await Promise.all(calls.map(settle))).map((t) => t.slice(0, 120)).join('\n');
         )");
         ASSERT_TRUE(result);
         EXPECT_THAT(*result, HasSubstr("rejected:invalid arguments for command `test_echo`: not valid JSON"));
