@@ -2,17 +2,7 @@
 
 namespace corvane::shell {
 
-Responder::Responder(Sink sink) : state_(std::make_shared<State>(std::move(sink))) {}
-
-Responder::State::~State() {
-    if (answered || !sink) return;
-    answered = true;
-    try {
-        sink(Answer{false, "the command ended without an answer", ErrorKind::internal});
-    } catch (...) {
-        // Nothing may leave a destructor; the page then waits, as it would have.
-    }
-}
+Responder::Responder(Sink sink) : state_(std::make_shared<State>(State{std::move(sink), false})) {}
 
 void Responder::send(Answer answer) const {
     if (!state_ || state_->answered) return;

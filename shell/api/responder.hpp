@@ -1,8 +1,6 @@
 // The answering channel of one page request: resolve or reject, exactly once.
 // Copies share one channel; the first answer wins and later ones are ignored,
-// so a late answer (after the page or window is gone) is harmless. When the
-// last copy goes unanswered, the channel answers an internal error itself, so
-// that a command that loses its request cannot leave the page waiting.
+// so a late answer (after the page or window is gone) is harmless.
 #pragma once
 
 #include <functional>
@@ -40,10 +38,6 @@ public:
 
 private:
     struct State {
-        explicit State(Sink s) : sink(std::move(s)) {}
-        State(const State&) = delete;
-        State& operator=(const State&) = delete;
-        ~State();
         Sink sink;
         bool answered = false;
     };

@@ -38,7 +38,6 @@ protected:
                 return true;
             }
             if (request.command == "throws") throw std::runtime_error("boom");
-            if (request.command == "forgets") return true;
             return false;
         };
     }
@@ -157,7 +156,6 @@ TEST_F(Bridge, AnswersEveryKeyedRequestOnceWhateverIsWrongWithIt) {
     const Case cases[] = {
         {request("no_such_command"), "Command no_such_command not found"},
         {request("throws"), "internal error: boom"},
-        {request("forgets"), "the command ended without an answer"},
         {request("plugin:window|title"), "Command plugin:window|title not allowed by ACL"},
         {Json{{"key", kKey}, {"doc", kLocalPage}}.dump() + "\n{}", "the request names no command"},
         {Json{{"key", kKey}, {"doc", kLocalPage}, {"cmd", 3}}.dump(), "the request names no command"},
