@@ -1,4 +1,4 @@
-// Objects the shell keeps for a page between commands (images so far), each
+// Objects the shell keeps for a page between commands (images, menus), each
 // under a resource id. A resource belongs to the web view that made it; no
 // other web view can reach or close it.
 #pragma once
@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,16 +23,19 @@ using ResourceId = std::uint32_t;
 
 class ResourceTable {
 public:
-    ResourceId add(std::string owner, std::shared_ptr<const Resource> resource);
+    ResourceId add(std::string owner, std::shared_ptr<Resource> resource);
 
     template <class T>
-    Expected<std::shared_ptr<const T>> get(std::string_view owner, ResourceId id) const {
+    Expected<std::shared_ptr<T>> get(std::string_view owner, ResourceId id) const {
         auto found = find(owner, id);
         if (!found) return found.failure();
-        auto typed = std::dynamic_pointer_cast<const T>(*found);
+        auto typed = std::dynamic_pointer_cast<T>(*found);
         if (!typed) return make_error("resource " + std::to_string(id) + " is of another kind");
         return typed;
     }
+
+    // The id under which the owner already keeps this very object.
+    std::optional<ResourceId> id_of(std::string_view owner, const Resource& resource) const;
 
     Expected<void> close(std::string_view owner, ResourceId id);
     void forget_owner(std::string_view owner);
@@ -39,9 +43,9 @@ public:
 private:
     struct Entry {
         std::string owner;
-        std::shared_ptr<const Resource> resource;
+        std::shared_ptr<Resource> resource;
     };
-    Expected<std::shared_ptr<const Resource>> find(std::string_view owner, ResourceId id) const;
+    Expected<std::shared_ptr<Resource>> find(std::string_view owner, ResourceId id) const;
 
     std::map<ResourceId, Entry> entries_;
     ResourceId next_id_ = 1;

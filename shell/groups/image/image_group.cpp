@@ -60,7 +60,7 @@ private:
 
     static Expected<Json> store(const Request& request, AppHandle& app, Expected<Image> image) {
         if (!image) return image.failure();
-        return Json(app.resources().add(request.webview_label, std::make_shared<const Image>(std::move(*image))));
+        return Json(app.resources().add(request.webview_label, std::make_shared<Image>(std::move(*image))));
     }
 
     template <class Reader>
