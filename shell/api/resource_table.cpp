@@ -20,6 +20,17 @@ Expected<std::shared_ptr<const Resource>> ResourceTable::find(std::string_view o
     return it->second.resource;
 }
 
+ResourceUse ResourceTable::use_where(std::string_view owner,
+                                     const std::function<bool(const Resource&)>& of_kind) const {
+    ResourceUse use;
+    for (const auto& [id, entry] : entries_) {
+        if (entry.owner != owner || !of_kind(*entry.resource)) continue;
+        ++use.count;
+        use.bytes += entry.resource->held_bytes();
+    }
+    return use;
+}
+
 Expected<void> ResourceTable::close(std::string_view owner, ResourceId id) {
     const auto it = entries_.find(id);
     if (it == entries_.end() || it->second.owner != owner) return unknown(id);

@@ -10,6 +10,7 @@
 #include "config/access/access_tables.hpp"
 #include "shell/api/app_handle.hpp"
 #include "shell/bridge/command_router.hpp"
+#include "shell/bridge/drop_log.hpp"
 #include "shell/api/request.hpp"
 
 namespace corvane::shell {
@@ -32,12 +33,15 @@ Origin origin_of(std::string_view page_uri);
 
 class RequestBridge {
 public:
-    RequestBridge(std::string key, const config::AccessTables& tables, const CommandRouter& router, AppHandle& app)
-        : key_(std::move(key)), tables_(tables), router_(router), app_(app) {}
+    RequestBridge(std::string key, const config::AccessTables& tables, const CommandRouter& router, AppHandle& app,
+                  DropLog drops = DropLog())
+        : key_(std::move(key)), tables_(tables), router_(router), app_(app), drops_(std::move(drops)) {}
 
     // Drops, with one line on standard error and no answer, a message that
     // is not a request or does not carry the key.
     void receive(const PageMessage& message, AnswerSink sink) const;
+    // The one line for a dropped message, within the log's rate.
+    void log_dropped(std::string_view reason) const { drops_.dropped(reason); }
 
     // The page script with this run's key in it; for injection only.
     std::string page_script() const;
@@ -47,6 +51,7 @@ private:
     const config::AccessTables& tables_;
     const CommandRouter& router_;
     AppHandle& app_;
+    mutable DropLog drops_;
 };
 
 // The embedded bridge script with `key` in place of its placeholder.

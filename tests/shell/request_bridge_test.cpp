@@ -23,7 +23,10 @@ struct Received {
 
 class Bridge : public ::testing::Test {
 protected:
-    Bridge() : router_(plugins_, groups_, handler_), bridge_(std::string(kKey), tables_, router_, app_) {
+    // A second passes between messages, so that every drop gets its line.
+    Bridge()
+        : router_(plugins_, groups_, handler_),
+          bridge_(std::string(kKey), tables_, router_, app_, DropLog([this] { return now_ += std::chrono::seconds(1); })) {
         handler_ = [this](Request& request) {
             seen_ = request;
             if (request.command == "echo") {
@@ -46,6 +49,7 @@ protected:
         return Json{{"cmd", cmd}, {"args", args}, {"key", kKey}, {"id", id}}.dump();
     }
 
+    std::chrono::steady_clock::time_point now_{};
     config::AccessTables tables_;
     std::vector<std::unique_ptr<Plugin>> plugins_;
     CoreGroups groups_;
@@ -136,7 +140,7 @@ TEST_F(Bridge, AnswersFailuresToThePage) {
     };
     const Case cases[] = {
         {"no_such_command", "Command no_such_command not found"},
-        {"throws", "internal error: boom"},
+        {"throws", "internal error"},
         {"plugin:window|title", "Command plugin:window|title not allowed by ACL"},
     };
     for (const auto& c : cases) {

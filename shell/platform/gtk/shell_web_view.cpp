@@ -92,10 +92,7 @@ void ShellWebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoint
 void ShellWebView::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     auto* self = static_cast<ShellWebView*>(data);
     JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_string(value)) {
-        std::fprintf(stderr, "page request dropped: not a text message\n");
-        return;
-    }
+    if (!jsc_value_is_string(value)) return self->bridge_.log_dropped("not a text message");
     const auto text = glib::CharsPtr::adopt(jsc_value_to_string(value));
     const std::string message_text(text ? text.get() : "");
     // The bridge script runs in the top frame only, so the web view's address

@@ -11,6 +11,7 @@
 #include "config/window_definition.hpp"
 #include "shell/platform/glib/gobject_ptr.hpp"
 #include "shell/platform/gtk/shell_web_view.hpp"
+#include "shell/platform/gtk/web_process_recovery.hpp"
 #include "shell/api/native_window.hpp"
 
 namespace corvane::shell::gtk {
@@ -82,6 +83,7 @@ private:
 
     std::string label_;
     std::unique_ptr<ShellWebView> web_view_;
+    WebProcessRecovery recovery_;
     glib::GObjectPtr<GtkWidget> window_;
     EventSink events_;
     DestroyedSink destroyed_;
