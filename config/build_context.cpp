@@ -23,8 +23,7 @@ Expected<AppContext> build_context(EmbeddedAssetStore assets) {
     config.build.devServerUrl = std::move(*dev_server);
     config.build.frontendDir = "../www";
 
-    config.bundle.bundleIcons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
-                                 "icons/icon.ico"};
+    config.bundle.bundleIcons.assign(kBundleIcons.begin(), kBundleIcons.end());
 
     context.assets = std::make_unique<EmbeddedAssetStore>(assets);
 

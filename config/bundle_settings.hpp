@@ -1,9 +1,12 @@
-// Packaging settings. Only the icon list is ours; the rest are the standard values.
+// Packaging settings. Only the icon list is ours; the rest are the standard
+// values. Both are written in config/product.cmake, which packaging reads too.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
+
+#include "generated/config/build_constants.hpp"
 
 namespace corvane::config {
 
@@ -14,13 +17,14 @@ struct DiskImagePosition {
 
 struct BundleSettings {
     std::vector<std::string> bundleIcons;
-    std::string minimumMacosVersion = "10.13";
-    std::string minimumIosVersion = "14.0";
-    std::string linuxPackageRelease = "1";
-    int diskImageWindowWidth = 660;
-    int diskImageWindowHeight = 400;
-    DiskImagePosition diskImageAppPosition{180, 170};
-    DiskImagePosition diskImageApplicationsLinkPosition{480, 170};
+    std::string minimumMacosVersion{kStandardMinimumMacosVersion};
+    std::string minimumIosVersion{kStandardMinimumIosVersion};
+    std::string linuxPackageRelease{kStandardLinuxPackageRelease};
+    int diskImageWindowWidth = kStandardDiskImageWidth;
+    int diskImageWindowHeight = kStandardDiskImageHeight;
+    DiskImagePosition diskImageAppPosition{kStandardDiskImageAppX, kStandardDiskImageAppY};
+    DiskImagePosition diskImageApplicationsLinkPosition{kStandardDiskImageApplicationsLinkX,
+                                                        kStandardDiskImageApplicationsLinkY};
     // Every text setting (publisher, category, homepage, licence ...) is unset
     // and every map empty.
     std::map<std::string, std::string> fileAssociations;

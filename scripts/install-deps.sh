@@ -7,11 +7,16 @@ packages=(
   # toolchain; clang and its sanitizer and libFuzzer runtimes for the fuzz targets
   build-essential cmake pkg-config clang libclang-rt-14-dev
   # libraries
-  libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libbrotli-dev libssl-dev libpng-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev nlohmann-json3-dev libbrotli-dev libssl-dev libpng-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # packaging and its checks: the Debian package's dependencies, the desktop
+  # entry's and metainfo's validators, the tests' Python and X11 client library
+  dpkg-dev desktop-file-utils appstream python3 libx11-dev
   # a display, a session bus and desktop peers for the browser-level tests
   xvfb xauth dbus dbus-x11 xdotool
+  # validators of the files the program writes
+  python3 desktop-file-utils
 )
 
 missing=()

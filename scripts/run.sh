@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" ${CMAKE_ARGS:-}
-cmake --build "$build_dir" -j "$(nproc)" --target corvane-pos
+cmake --build "$build_dir" -j "${JOBS:-$(nproc)}" --target corvane-pos
 exec "$build_dir/src/corvane-pos" "$@"

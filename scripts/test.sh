@@ -7,11 +7,12 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 build_dir=${BUILD_DIR:-build}
+jobs=${JOBS:-$(nproc)}
 cmake -S . -B "$build_dir" -DCORVANE_BUILD_TESTS=ON ${CMAKE_ARGS:-}
-cmake --build "$build_dir" -j "$(nproc)"
+cmake --build "$build_dir" -j "$jobs"
 
 # Extra arguments go to ctest (for example -R Bridge).
-ctest_command=(ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@")
+ctest_command=(ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@")
 if [ -z "${DISPLAY:-}" ]; then
   exec dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" "${ctest_command[@]}"
 fi

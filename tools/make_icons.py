@@ -70,10 +70,21 @@ def png(rows):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
-def icns(images):
-    # ic07 128, ic08 256, ic09 512, ic10 1024 (all PNG payloads).
-    kinds = {128: b"ic07", 256: b"ic08", 512: b"ic09", 1024: b"ic10"}
-    body = b"".join(kinds[size] + struct.pack(">I", len(data) + 8) + data for size, data in images)
+# Every icon type of a complete .icns, with its side in pixels: the plain
+# sizes 16 to 1024 and the double-density ones ("@2x") that the Finder picks
+# on high-resolution screens. All hold PNG images.
+ICNS_TYPES = [
+    (b"icp4", 16), (b"ic11", 32),    # 16, 16@2x
+    (b"icp5", 32), (b"ic12", 64),    # 32, 32@2x
+    (b"icp6", 64),                   # 64
+    (b"ic07", 128), (b"ic13", 256),  # 128, 128@2x
+    (b"ic08", 256), (b"ic14", 512),  # 256, 256@2x
+    (b"ic09", 512), (b"ic10", 1024), # 512, 512@2x
+]
+
+
+def icns(pngs):
+    body = b"".join(kind + struct.pack(">I", len(pngs[side]) + 8) + pngs[side] for kind, side in ICNS_TYPES)
     return b"icns" + struct.pack(">I", len(body) + 8) + body
 
 
@@ -90,14 +101,14 @@ def ico(images):
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "icons")
-    sizes = [16, 32, 48, 128, 256, 512, 1024]
+    sizes = [16, 32, 48, 64, 128, 256, 512, 1024]
     pngs = {size: png(draw(size)) for size in sizes}
     files = {
         "32x32.png": pngs[32],
         "128x128.png": pngs[128],
         "128x128@2x.png": pngs[256],
         "icon.png": pngs[1024],
-        "icon.icns": icns([(s, pngs[s]) for s in (128, 256, 512, 1024)]),
+        "icon.icns": icns(pngs),
         "icon.ico": ico([(s, pngs[s]) for s in (16, 32, 48, 256)]),
     }
     for name, data in files.items():

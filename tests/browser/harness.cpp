@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "config/build_context.hpp"
 #include "shell/platform/gtk/native_access.hpp"
 #include "src/embedded_assets.hpp"
@@ -13,6 +16,28 @@ namespace {
 // The whole scenario's bound; single waits are shorter.
 constexpr unsigned kScenarioSeconds = 40;
 constexpr int kOverrunExitCode = 99;
+
+// Test processes keep their web views' data and cache in the build folder,
+// not in the user's home. The folders are named by each process's own
+// application id; a process removes its own when it ends, and what WebKit's
+// helper processes still write after that stays in the build folder.
+class TestDataHome {
+public:
+    TestDataHome() {
+        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
+    }
+    ~TestDataHome() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_ / "data" / unique_app_id(), ignored);
+        std::filesystem::remove_all(root_ / "cache" / unique_app_id(), ignored);
+    }
+    TestDataHome(const TestDataHome&) = delete;
+    TestDataHome& operator=(const TestDataHome&) = delete;
+
+private:
+    const std::filesystem::path root_{CORVANE_TEST_DATA_HOME};
+};
 
 }  // namespace
 
@@ -112,6 +137,7 @@ std::string invoke_script(const std::string& cmd, const std::string& args_js) {
 }
 
 config::AppContext real_context() {
+    static const TestDataHome data_home;
     auto context = config::build_context(app::make_embedded_asset_store());
     if (!context) throw std::runtime_error(context.error());
     return std::move(*context);

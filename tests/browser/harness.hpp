@@ -52,7 +52,9 @@ extern const std::string kSettleScript;
 // returns the settled text.
 std::string invoke_script(const std::string& cmd, const std::string& args_js = "{}");
 
-// The application context exactly as the program builds it.
+// The application context exactly as the program builds it. The first call
+// also moves this process's data and cache folders (XDG_DATA_HOME,
+// XDG_CACHE_HOME) into the build folder.
 config::AppContext real_context();
 // The compiled-in context with an application id of this process's own, so
 // that tests running side by side do not find each other on the session bus.

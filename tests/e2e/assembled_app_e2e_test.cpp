@@ -3,6 +3,8 @@
 // inside its event loop.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -163,6 +165,50 @@ TEST(AssembledApp, ALoopbackPageGetsNativeAnswersButNoPluginCommand) {
         s.app().exit(0);
     });
     EXPECT_EQ(code, 0);
+}
+
+TEST(AssembledApp, TheStartPageEnablesAndDisablesTheLoginEntry) {
+    std::string folder = (std::filesystem::temp_directory_path() / "autostart-e2e-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    const std::string entry = folder + "/autostart/Corvane POS.desktop";
+    const int code = run_app(app::assemble_builder(), real_context_opening(config::WindowUrl{}), [&](Session& s) {
+        stay_off_the_remote_address(s.view());
+        ASSERT_TRUE(first_page_loaded(s, kStartPage));
+        EXPECT_EQ(s.call(invoke_script("plugin:autostart|is_enabled")), "resolved:false");
+        EXPECT_EQ(s.call(invoke_script("plugin:autostart|enable")), "resolved:null");
+        EXPECT_EQ(s.call(invoke_script("plugin:autostart|is_enabled")), "resolved:true");
+        EXPECT_TRUE(std::filesystem::is_regular_file(entry));
+        EXPECT_EQ(s.call(invoke_script("plugin:autostart|disable")), "resolved:null");
+        EXPECT_FALSE(std::filesystem::exists(entry));
+        s.app().exit(0);
+    });
+    EXPECT_EQ(code, 0);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(AssembledApp, TheHttpPluginAnswersDataAddressesAndReachesNoNetworkAndKeepsItsCookieFile) {
+    std::string folder = (std::filesystem::temp_directory_path() / "http-e2e-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    ::setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+    const int code = run_app(app::assemble_builder(), real_context_opening(config::WindowUrl{}), [&](Session& s) {
+        // A first start made the cache folder and the empty cookie file.
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/com.corvane.pos/.cookies"));
+        stay_off_the_remote_address(s.view());
+        ASSERT_TRUE(first_page_loaded(s, kStartPage));
+        const std::string remote = "https://" + std::string(config::kOperatorHost) + "/pos/api/sales";
+        EXPECT_EQ(s.call(invoke_script("plugin:http|fetch", "{url: '" + remote + "'}")),
+                  "rejected:url not allowed on the configured scope: " + remote);
+        EXPECT_EQ(s.call(R"(
+          const rid = await window.__corvane.invoke('plugin:http|fetch', {url: 'data:text/plain,Paid%2012.50'});
+          const response = await window.__corvane.invoke('plugin:http|fetch_send', {rid});
+          const bytes = await window.__corvane.invoke('plugin:http|fetch_read_body', {rid: response.rid});
+          return response.status + ' ' + new TextDecoder().decode(new Uint8Array(bytes));)"),
+                  "200 Paid 12.50");
+        s.app().exit(0);
+    });
+    EXPECT_EQ(code, 0);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(AssembledApp, TheProcessPluginsExitCodeBecomesRunsExitCode) {

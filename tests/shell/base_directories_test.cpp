@@ -1,4 +1,4 @@
-#include "shell/groups/path/base_directories.hpp"
+#include "shell/api/base_directories.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 //   join              {paths: [string]}     -> string
 //   resolve           {paths: [string]}     -> string, absolute
 //   resolve_directory {directory, path?}    -> string, absolute
-// `directory` is a base directory's number or name (shell/base_directories.hpp);
+// `directory` is a base directory's number or name (shell/api/base_directories.hpp);
 // `path`, relative, is joined under it.
 #include <functional>
 #include <map>
 
-#include "shell/groups/path/base_directories.hpp"
+#include "shell/api/base_directories.hpp"
 #include "shell/groups/core_groups.hpp"
 #include "shell/groups/path/path_ops.hpp"
 

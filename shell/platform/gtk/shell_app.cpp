@@ -10,6 +10,8 @@
 #include <iterator>
 
 #include "shell/platform/gtk/local_scheme_handler.hpp"
+#include "shell/platform/gtk/web_data_folders.hpp"
+#include "shell/platform/gtk/window_icon.hpp"
 #include "shell/bridge/random_token.hpp"
 
 namespace corvane::shell::gtk {
@@ -52,14 +54,18 @@ Expected<std::unique_ptr<ShellApp>> ShellApp::create(config::AppContext context,
     if (!groups) return groups.failure();
     auto key = random_hex(kRequestKeyBytes);
     if (!key) return key.failure();
-    std::unique_ptr<ShellApp> app(new ShellApp(std::move(context), std::move(parts), std::move(*groups), std::move(*key)));
+    auto web_context = make_web_context(context.config.bundleIdentifier);
+    if (!web_context) return web_context.failure();
+    std::unique_ptr<ShellApp> app(new ShellApp(std::move(context), std::move(parts), std::move(*groups), std::move(*key),
+                                               std::move(*web_context)));
     for (const auto& plugin : app->parts_.plugins)
         if (auto set_up = plugin->setup(*app); !set_up)
             return make_error("plugin " + std::string(plugin->name()) + ": " + set_up.error());
     return app;
 }
 
-ShellApp::ShellApp(config::AppContext context, AppParts parts, CoreGroups groups, std::string key)
+ShellApp::ShellApp(config::AppContext context, AppParts parts, CoreGroups groups, std::string key,
+                   glib::GObjectPtr<WebKitWebContext> web_context)
     : context_(std::move(context)),
       parts_(std::move(parts)),
       groups_(std::move(groups)),
@@ -67,7 +73,7 @@ ShellApp::ShellApp(config::AppContext context, AppParts parts, CoreGroups groups
       bridge_(std::move(key), context_.access, router_, *this),
       app_(glib::GObjectPtr<GtkApplication>::adopt(
           gtk_application_new(context_.config.bundleIdentifier.c_str(), G_APPLICATION_DEFAULT_FLAGS))),
-      web_context_(glib::GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new())),
+      web_context_(std::move(web_context)),
       menu_(glib::GObjectPtr<GMenu>::adopt(g_menu_new())) {
     register_local_scheme(web_context_.get(), *context_.assets, context_.config.security.contentSecurityPolicy);
 
@@ -124,6 +130,9 @@ void ShellApp::on_startup(GApplication*, gpointer data) {
     const char* quit_keys[] = {"<Control>q", nullptr};
     gtk_application_set_accels_for_action(self->app_.get(), "app.quit", quit_keys);
     gtk_application_set_menubar(self->app_.get(), G_MENU_MODEL(self->menu_.get()));
+    // The desktop matches windows to the desktop entry by this class.
+    gdk_set_program_class(self->context_.config.bundleIdentifier.c_str());
+    if (self->context_.defaultWindowImage) set_default_window_icon(*self->context_.defaultWindowImage);
     // Closing every window must not end the program; only Quit and exit do.
     g_application_hold(G_APPLICATION(self->app_.get()));
 }

@@ -50,7 +50,8 @@ public:
     void restart() override;
 
 private:
-    ShellApp(config::AppContext context, AppParts parts, CoreGroups groups, std::string key);
+    ShellApp(config::AppContext context, AppParts parts, CoreGroups groups, std::string key,
+             glib::GObjectPtr<WebKitWebContext> web_context);
 
     static void on_startup(GApplication*, gpointer self);
     static void on_activate(GApplication*, gpointer self);

@@ -1,0 +1,18 @@
+# The Debian package: `cpack -G DEB` in the build folder. Its version is the
+# application's with the Linux package release (1.0.0-1); its dependencies
+# are computed by dpkg-shlibdeps from the libraries the program links.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${CORVANE_PACKAGE_NAME})
+set(CPACK_PACKAGE_VERSION ${CORVANE_APP_VERSION})
+set(CPACK_PACKAGE_VENDOR ${CORVANE_AUTHORS})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${CORVANE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${CORVANE_LINUX_PACKAGE_RELEASE})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CORVANE_AUTHORS})
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The source tree is not packaged.
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)
