@@ -17,6 +17,8 @@ packages=(
   xvfb xauth dbus dbus-x11 xdotool
   # validators of the files the program writes
   python3 desktop-file-utils
+  # a notification server that records what it is sent
+  python3-dbusmock
 )
 
 missing=()

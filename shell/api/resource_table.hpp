@@ -1,4 +1,4 @@
-// Objects the shell keeps for a page between commands (images so far), each
+// Objects the shell keeps for a page between commands (images, menus), each
 // under a resource id. A resource belongs to the web view that made it; no
 // other web view can reach or close it.
 #pragma once
@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,13 +33,13 @@ using ResourceId = std::uint32_t;
 
 class ResourceTable {
 public:
-    ResourceId add(std::string owner, std::shared_ptr<const Resource> resource);
+    ResourceId add(std::string owner, std::shared_ptr<Resource> resource);
 
     template <class T>
-    Expected<std::shared_ptr<const T>> get(std::string_view owner, ResourceId id) const {
+    Expected<std::shared_ptr<T>> get(std::string_view owner, ResourceId id) const {
         auto found = find(owner, id);
         if (!found) return found.failure();
-        auto typed = std::dynamic_pointer_cast<const T>(*found);
+        auto typed = std::dynamic_pointer_cast<T>(*found);
         if (!typed) return make_error("resource " + std::to_string(id) + " is of another kind");
         return typed;
     }
@@ -48,6 +49,8 @@ public:
     ResourceUse use_of(std::string_view owner) const {
         return use_where(owner, [](const Resource& r) { return dynamic_cast<const T*>(&r) != nullptr; });
     }
+    // The id under which the owner already keeps this very object.
+    std::optional<ResourceId> id_of(std::string_view owner, const Resource& resource) const;
 
     Expected<void> close(std::string_view owner, ResourceId id);
     void forget_owner(std::string_view owner);
@@ -55,10 +58,10 @@ public:
 private:
     struct Entry {
         std::string owner;
-        std::shared_ptr<const Resource> resource;
+        std::shared_ptr<Resource> resource;
     };
-    Expected<std::shared_ptr<const Resource>> find(std::string_view owner, ResourceId id) const;
     ResourceUse use_where(std::string_view owner, const std::function<bool(const Resource&)>& of_kind) const;
+    Expected<std::shared_ptr<Resource>> find(std::string_view owner, ResourceId id) const;
 
     std::map<ResourceId, Entry> entries_;
     ResourceId next_id_ = 1;

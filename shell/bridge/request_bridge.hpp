@@ -1,9 +1,8 @@
-// The native end of the page bridge: checks the request key, works out where
-// the page came from, asks the access decision, and routes the request.
+// The native end of the page bridge: checks the request key and the sending
+// document, works out where the page came from, asks the access decision,
+// and routes the request.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,21 +14,27 @@
 
 namespace corvane::shell {
 
+// The document live in a web view, as recorded when its load committed. A
+// navigation under way changes the web view's address long before the new
+// document exists, so requests are judged by this record, never by that.
+struct LiveDocument {
+    std::string address;
+    Origin origin = OpaqueOrigin{};
+};
+
+// Local when the address uses the shell's own scheme; otherwise remote with
+// the parsed address (opaque when it does not parse).
+Origin origin_of(std::string_view page_uri);
+LiveDocument live_document(std::string_view address);
+
 // One message as the page's bridge script posted it, with what the backend
-// knows about the page that sent it.
+// knows about the web view that received it.
 struct PageMessage {
-    std::string_view text;      // JSON: {cmd, args, key, id}
-    std::string_view page_uri;  // the address of the frame that sent it
+    std::string_view text;  // the wire form of shell/bridge/request_text.hpp
+    const LiveDocument& document;
     std::string_view window_label;
     std::string_view webview_label;
 };
-
-// Delivers the answer for the page's request `id`; called at most once.
-using AnswerSink = std::function<void(std::int64_t id, const Answer& answer)>;
-
-// Local when the address uses the shell's own scheme; otherwise remote with
-// the parsed address (none when it does not parse).
-Origin origin_of(std::string_view page_uri);
 
 class RequestBridge {
 public:
@@ -37,9 +42,11 @@ public:
                   DropLog drops = DropLog())
         : key_(std::move(key)), tables_(tables), router_(router), app_(app), drops_(std::move(drops)) {}
 
-    // Drops, with one line on standard error and no answer, a message that
-    // is not a request or does not carry the key.
-    void receive(const PageMessage& message, AnswerSink sink) const;
+    // A message with this run's key, from the live document, gets exactly
+    // one answer through `reply`, whatever is wrong with the rest of it.
+    // Anything else is dropped with one line on standard error (within the
+    // drop log's rate), and `reply` is released unanswered.
+    void receive(const PageMessage& message, Responder::Sink reply) const;
     // The one line for a dropped message, within the log's rate.
     void log_dropped(std::string_view reason) const { drops_.dropped(reason); }
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/plugins/unserved_plugin.hpp"
 #include "tests/app/fakes.hpp"
 
 namespace corvane::shell::plugins {
@@ -98,18 +97,6 @@ TEST(ProcessPlugin, OtherCommandsAreNotServed) {
     }
     EXPECT_TRUE(app.exit_codes.empty());
     EXPECT_EQ(app.restarts, 0);
-}
-
-TEST(UnservedPlugin, KeepsItsNameAndServesNothing) {
-    FakeAppHandle app;
-    for (const char* name : {"shell", "notification", "autostart", "fs", "dialog", "http"}) {
-        UnservedPlugin plugin(name);
-        EXPECT_EQ(plugin.name(), name);
-        AnswerLog log;
-        Request request = make_request(std::string("plugin:") + name + "|open", Json::object(), log);
-        EXPECT_FALSE(plugin.commands().run("open", request, app)) << name;
-        EXPECT_TRUE(log.answers.empty()) << name;
-    }
 }
 
 }  // namespace

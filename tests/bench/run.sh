@@ -14,7 +14,7 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_BENCHMARKS
 cmake --build "$build_dir" -j "${JOBS:-4}" --target benchmarks
 
 bench="$build_dir/tests/bench"
-for name in access_bench start_page_bench dispatch_bench bridge_bench; do
+for name in access_bench start_page_bench dispatch_bench bridge_bench bridge_payload_bench; do
   echo "== $name"
   "$bench/$name" "$@"
 done

@@ -66,7 +66,7 @@ private:
         if (!image) return image.failure();
         if (auto room = room_for_image(app.resources(), request.webview_label, image->held_bytes()); !room)
             return room.failure();
-        return Json(app.resources().add(request.webview_label, std::make_shared<const Image>(std::move(*image))));
+        return Json(app.resources().add(request.webview_label, std::make_shared<Image>(std::move(*image))));
     }
 
     template <class Reader>
