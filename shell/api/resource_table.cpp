@@ -20,6 +20,17 @@ Expected<std::shared_ptr<Resource>> ResourceTable::find(std::string_view owner, 
     return it->second.resource;
 }
 
+ResourceUse ResourceTable::use_where(std::string_view owner,
+                                     const std::function<bool(const Resource&)>& of_kind) const {
+    ResourceUse use;
+    for (const auto& [id, entry] : entries_) {
+        if (entry.owner != owner || !of_kind(*entry.resource)) continue;
+        ++use.count;
+        use.bytes += entry.resource->held_bytes();
+    }
+    return use;
+}
+
 std::optional<ResourceId> ResourceTable::id_of(std::string_view owner, const Resource& resource) const {
     for (const auto& [id, entry] : entries_)
         if (entry.owner == owner && entry.resource.get() == &resource) return id;

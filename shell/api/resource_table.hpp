@@ -3,7 +3,9 @@
 // other web view can reach or close it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +19,14 @@ namespace corvane::shell {
 class Resource {
 public:
     virtual ~Resource() = default;
+    // The memory the resource keeps alive, counted against its page's bound.
+    virtual std::size_t held_bytes() const { return 0; }
+};
+
+// How much of one kind of resource a page holds.
+struct ResourceUse {
+    std::size_t count = 0;
+    std::size_t bytes = 0;
 };
 
 using ResourceId = std::uint32_t;
@@ -34,6 +44,11 @@ public:
         return typed;
     }
 
+    // What `owner` holds of resources of type T.
+    template <class T>
+    ResourceUse use_of(std::string_view owner) const {
+        return use_where(owner, [](const Resource& r) { return dynamic_cast<const T*>(&r) != nullptr; });
+    }
     // The id under which the owner already keeps this very object.
     std::optional<ResourceId> id_of(std::string_view owner, const Resource& resource) const;
 
@@ -45,6 +60,7 @@ private:
         std::string owner;
         std::shared_ptr<Resource> resource;
     };
+    ResourceUse use_where(std::string_view owner, const std::function<bool(const Resource&)>& of_kind) const;
     Expected<std::shared_ptr<Resource>> find(std::string_view owner, ResourceId id) const;
 
     std::map<ResourceId, Entry> entries_;

@@ -12,14 +12,6 @@
 #include "generated/shell/bridge/bridge_script.hpp"
 
 namespace corvane::shell {
-namespace {
-
-void log_dropped(std::string_view reason) {
-    std::fprintf(stderr, "page request dropped: %.*s\n", static_cast<int>(reason.size()), reason.data());
-}
-
-}  // namespace
-
 Origin origin_of(std::string_view page_uri) {
     auto address = url::parse_url(page_uri);
     if (!address) return OpaqueOrigin{};  // no address: no remote grant can match
@@ -80,8 +72,10 @@ void RequestBridge::receive(const PageMessage& message, Responder::Sink reply) c
                    },
                    decision);
     } catch (const std::exception& error) {
-        // Commands answer errors as values; one that throws still answers.
-        request.responder.reject(make_error(std::string("internal error: ") + error.what()));
+        // Commands answer errors as values; one that throws still answers,
+        // and what it threw stays on standard error: it is no text for a page.
+        std::fprintf(stderr, "command %s failed: %s\n", request.command.c_str(), error.what());
+        request.responder.reject(make_error("internal error"));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "config/access/access_tables.hpp"
 #include "shell/api/app_handle.hpp"
 #include "shell/bridge/command_router.hpp"
+#include "shell/bridge/drop_log.hpp"
 #include "shell/api/request.hpp"
 
 namespace corvane::shell {
@@ -37,14 +38,17 @@ struct PageMessage {
 
 class RequestBridge {
 public:
-    RequestBridge(std::string key, const config::AccessTables& tables, const CommandRouter& router, AppHandle& app)
-        : key_(std::move(key)), tables_(tables), router_(router), app_(app) {}
+    RequestBridge(std::string key, const config::AccessTables& tables, const CommandRouter& router, AppHandle& app,
+                  DropLog drops = DropLog())
+        : key_(std::move(key)), tables_(tables), router_(router), app_(app), drops_(std::move(drops)) {}
 
     // A message with this run's key, from the live document, gets exactly
     // one answer through `reply`, whatever is wrong with the rest of it.
-    // Anything else is dropped with one line on standard error, and `reply`
-    // is released unanswered.
+    // Anything else is dropped with one line on standard error (within the
+    // drop log's rate), and `reply` is released unanswered.
     void receive(const PageMessage& message, Responder::Sink reply) const;
+    // The one line for a dropped message, within the log's rate.
+    void log_dropped(std::string_view reason) const { drops_.dropped(reason); }
 
     // The page script with this run's key in it; for injection only.
     std::string page_script() const;
@@ -54,6 +58,7 @@ private:
     const config::AccessTables& tables_;
     const CommandRouter& router_;
     AppHandle& app_;
+    mutable DropLog drops_;
 };
 
 // The embedded bridge script with `key` in place of its placeholder.

@@ -23,7 +23,10 @@ std::string nested_arrays(std::size_t levels) { return std::string(levels, '[') 
 
 class Bridge : public ::testing::Test {
 protected:
-    Bridge() : router_(plugins_, groups_, handler_), bridge_(std::string(kKey), tables_, router_, app_) {
+    // A second passes between messages, so that every drop gets its line.
+    Bridge()
+        : router_(plugins_, groups_, handler_),
+          bridge_(std::string(kKey), tables_, router_, app_, DropLog([this] { return now_ += std::chrono::seconds(1); })) {
         handler_ = [this](Request& request) {
             // A copy without the answering channel, which stays the request's.
             seen_ = request;
@@ -59,6 +62,7 @@ protected:
         return header(cmd, doc) + "\n" + args.dump();
     }
 
+    std::chrono::steady_clock::time_point now_{};
     config::AccessTables tables_;
     std::vector<std::unique_ptr<Plugin>> plugins_;
     CoreGroups groups_;
@@ -155,7 +159,7 @@ TEST_F(Bridge, AnswersEveryKeyedRequestOnceWhateverIsWrongWithIt) {
     const std::string echo = header("echo") + "\n";
     const Case cases[] = {
         {request("no_such_command"), "Command no_such_command not found"},
-        {request("throws"), "internal error: boom"},
+        {request("throws"), "internal error"},
         {request("plugin:window|title"), "Command plugin:window|title not allowed by ACL"},
         {Json{{"key", kKey}, {"doc", kLocalPage}}.dump() + "\n{}", "the request names no command"},
         {Json{{"key", kKey}, {"doc", kLocalPage}, {"cmd", 3}}.dump(), "the request names no command"},
@@ -172,6 +176,8 @@ TEST_F(Bridge, AnswersEveryKeyedRequestOnceWhateverIsWrongWithIt) {
         ASSERT_EQ(answers.size(), 1u) << c.text.substr(0, 200);
         EXPECT_FALSE(answers[0].ok);
         EXPECT_THAT(answers[0].payload, ::testing::StartsWith(c.error)) << c.text.substr(0, 200);
+        // What a command threw is not for the page.
+        EXPECT_THAT(answers[0].payload, Not(HasSubstr("boom")));
     }
 }
 

@@ -52,6 +52,11 @@ void unref_object(T* object) {
 }
 inline void free_error(GError* error) { g_error_free(error); }
 inline void free_chars(char* text) { g_free(text); }
+// Detached from its main context and released: it never fires afterwards.
+inline void drop_source(GSource* source) {
+    g_source_destroy(source);
+    g_source_unref(source);
+}
 }  // namespace detail
 
 template <class T>
@@ -69,6 +74,8 @@ using ErrorPtr = GRef<GError, detail::free_error>;
 using BytesPtr = GRef<GBytes, g_bytes_unref>;
 // A string GLib handed over, freed with g_free.
 using CharsPtr = GRef<char, detail::free_chars>;
+// An attached source (a timer, say) that goes when its holder goes.
+using SourcePtr = GRef<GSource, detail::drop_source>;
 
 // Keeps a GVariant whether or not it arrived floating.
 inline VariantPtr keep(GVariant* value) { return VariantPtr::adopt(g_variant_ref_sink(value)); }

@@ -108,7 +108,7 @@ gboolean ShellWebView::on_message(WebKitUserContentManager*, JSCValue* value, We
                                   gpointer data) {
     auto* self = static_cast<ShellWebView*>(data);
     if (!jsc_value_is_string(value)) {
-        std::fprintf(stderr, "page request dropped: not a text message\n");
+        self->bridge_.log_dropped("not a text message");
         return TRUE;
     }
     const auto text = glib::CharsPtr::adopt(jsc_value_to_string(value));

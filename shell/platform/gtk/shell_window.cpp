@@ -17,6 +17,7 @@ ShellWindow::ShellWindow(GtkApplication* app, const config::WindowDefinition& de
                          DestroyedSink destroyed)
     : label_(definition.label),
       web_view_(std::move(web_view)),
+      recovery_(web_view_->view(), label_),
       window_(glib::add_ref(gtk_application_window_new(app))),
       layout_(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)),
       accelerators_(glib::GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new())),

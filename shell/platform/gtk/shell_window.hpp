@@ -13,6 +13,7 @@
 #include "shell/platform/glib/gobject_ptr.hpp"
 #include "shell/platform/gtk/file_drops.hpp"
 #include "shell/platform/gtk/shell_web_view.hpp"
+#include "shell/platform/gtk/web_process_recovery.hpp"
 #include "shell/api/native_window.hpp"
 
 namespace corvane::shell::gtk {
@@ -93,6 +94,7 @@ private:
 
     std::string label_;
     std::unique_ptr<ShellWebView> web_view_;
+    WebProcessRecovery recovery_;
     glib::GObjectPtr<GtkWidget> window_;
     GtkWidget* layout_;  // owned by the window
     GtkWidget* menu_bar_ = nullptr;  // owned by the layout
