@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # toolchain
-  build-essential cmake pkg-config
+  # toolchain; clang and its sanitizer and libFuzzer runtimes for the fuzz targets
+  build-essential cmake pkg-config clang libclang-rt-14-dev
   # libraries
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev nlohmann-json3-dev libbrotli-dev libssl-dev libpng-dev
   # tests and benchmarks
@@ -17,6 +17,8 @@ packages=(
   xvfb xauth dbus dbus-x11 xdotool
   # validators of the files the program writes
   python3 desktop-file-utils
+  # a notification server that records what it is sent
+  python3-dbusmock
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the unit tests with the address and undefined-behaviour sanitizers in
-# build-asan/ and runs them. Not part of CI: an instrumented build is slow.
+# build-asan/ and runs them; CI runs the unit tests and the browser-level tests.
 #   scripts/sanitize.sh                 unit tests (url, config, access, app, shell, sni)
 #   scripts/sanitize.sh browser         the browser-level tests
 #   scripts/sanitize.sh app shell       any test areas under tests/
@@ -9,6 +9,8 @@
 # for the browser-level tests only; the unit tests keep it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
 
 build_dir=${BUILD_DIR:-build-asan}
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer"

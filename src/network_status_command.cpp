@@ -8,7 +8,7 @@ namespace corvane::app {
 
 std::string network_probe_host() {
     const auto address = url::parse_url(config::web_app_address());
-    return address ? address->host : std::string();
+    return address ? address->host.value_or("") : std::string();
 }
 
 void get_network_status(shell::Request& request) {

@@ -11,7 +11,7 @@ void list_printers(shell::Request& request) { request.responder.resolve_json("[]
 
 void print_receipt(shell::Request& request) {
     // `text` first: a request wrong in both arguments gets the error for `text`.
-    auto text = shell::read_string_arg(request, "text");
+    auto text = shell::take_string_arg(request, "text");
     if (!text) {
         request.responder.reject(text.failure());
         return;

@@ -1,35 +1,8 @@
-// Owns one file descriptor and closes it when it goes out of scope.
+// The app's code names the descriptor owner from its own namespace.
 #pragma once
 
-#include <utility>
-
-#include <unistd.h>
+#include "common/unique_fd.hpp"
 
 namespace corvane::app {
-
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) reset(std::exchange(other.fd_, -1));
-        return *this;
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() { reset(); }
-
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    void reset(int fd = -1) {
-        // close() is not retried on EINTR: on Linux the descriptor is gone anyway.
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
-};
-
+using corvane::UniqueFd;
 }  // namespace corvane::app

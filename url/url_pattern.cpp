@@ -249,7 +249,7 @@ bool UrlPattern::matches(const Url& url) const {
         for (std::size_t i = 0; i < port_length; ++i) port_buffer[i] = digits[port_length - 1 - i];
     }
     static const std::string kEmpty;
-    return at(C::protocol).matches(url.scheme) && at(C::hostname).matches(url.host) &&
+    return at(C::protocol).matches(url.scheme) && at(C::hostname).matches(url.host ? *url.host : kEmpty) &&
            at(C::port).matches(std::string_view(port_buffer, port_length)) && at(C::pathname).matches(url.path) &&
            at(C::username).matches(url.username) && at(C::password).matches(url.password) &&
            at(C::search).matches(url.query ? *url.query : kEmpty) &&

@@ -21,6 +21,7 @@ public:
 };
 
 class TrayRegistry;
+class MenuDesktop;
 
 class AppHandle {
 public:
@@ -32,6 +33,8 @@ public:
     virtual TrayIcon* tray_by_id(std::string_view id) = 0;
     // The tray icons the page may change; none where the backend has no tray.
     virtual TrayRegistry* tray_registry() { return nullptr; }
+    // Where menus are shown; none where the backend shows no menus.
+    virtual MenuDesktop* menu_desktop() { return nullptr; }
     // Objects kept for pages between commands (images, menus, transfers),
     // each owned by the web view that made it.
     virtual ResourceTable& resources() = 0;

@@ -13,4 +13,16 @@ Expected<Image> Image::from_rgba(std::vector<std::uint8_t> rgba, std::uint32_t w
     return Image(std::move(rgba), width, height);
 }
 
+Expected<void> room_for_image(const ResourceTable& resources, std::string_view owner, std::size_t bytes) {
+    const ResourceUse use = resources.use_of<Image>(owner);
+    if (use.count >= kMaxImagesPerPage)
+        return make_error(ErrorKind::forbidden, "this page holds " + std::to_string(kMaxImagesPerPage) +
+                                                    " images, the most it may hold: close one first");
+    if (use.bytes + bytes > kMaxImageBytesPerPage)
+        return make_error(ErrorKind::forbidden, "this page's images would take more than " +
+                                                    std::to_string(kMaxImageBytesPerPage >> 20) +
+                                                    " MiB: close some first");
+    return {};
+}
+
 }  // namespace corvane::shell

@@ -9,6 +9,7 @@
 #include "common/expected.hpp"
 #include "shell/api/app_handle.hpp"
 #include "shell/api/command_table.hpp"
+#include "shell/api/file_drop.hpp"
 #include "shell/api/request.hpp"
 
 namespace corvane::shell {
@@ -26,6 +27,8 @@ public:
     // The web view's document was replaced or the web view went: forget what
     // was kept for its page, so nothing a former page left outlives it.
     virtual void forget_page(std::string_view /*webview_label*/) {}
+    // Local files or folders were dropped onto a window that takes drops.
+    virtual void on_file_drop(AppHandle& /*app*/, const FileDrop& /*drop*/) {}
 };
 
 }  // namespace corvane::shell

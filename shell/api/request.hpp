@@ -36,6 +36,9 @@ struct Request {
 
 // The argument reader. Errors name the command and the key, then the reason.
 Expected<std::string> read_string_arg(const Request& request, std::string_view key);
+// The same, moved out of the request: for texts a command keeps or that may be
+// large. A second read of the key then finds an empty string.
+Expected<std::string> take_string_arg(Request& request, std::string_view key);
 // Missing key or null gives nothing.
 Expected<std::optional<std::string>> read_optional_string_arg(const Request& request, std::string_view key);
 // The raw JSON value under a key; missing gives nothing.

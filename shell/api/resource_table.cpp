@@ -8,16 +8,33 @@ Error unknown(ResourceId id) { return make_error(ErrorKind::not_found, "no resou
 
 }  // namespace
 
-ResourceId ResourceTable::add(std::string owner, std::shared_ptr<const Resource> resource) {
+ResourceId ResourceTable::add(std::string owner, std::shared_ptr<Resource> resource) {
     const ResourceId id = next_id_++;
     entries_.emplace(id, Entry{std::move(owner), std::move(resource)});
     return id;
 }
 
-Expected<std::shared_ptr<const Resource>> ResourceTable::find(std::string_view owner, ResourceId id) const {
+Expected<std::shared_ptr<Resource>> ResourceTable::find(std::string_view owner, ResourceId id) const {
     const auto it = entries_.find(id);
     if (it == entries_.end() || it->second.owner != owner) return unknown(id);
     return it->second.resource;
+}
+
+ResourceUse ResourceTable::use_where(std::string_view owner,
+                                     const std::function<bool(const Resource&)>& of_kind) const {
+    ResourceUse use;
+    for (const auto& [id, entry] : entries_) {
+        if (entry.owner != owner || !of_kind(*entry.resource)) continue;
+        ++use.count;
+        use.bytes += entry.resource->held_bytes();
+    }
+    return use;
+}
+
+std::optional<ResourceId> ResourceTable::id_of(std::string_view owner, const Resource& resource) const {
+    for (const auto& [id, entry] : entries_)
+        if (entry.owner == owner && entry.resource.get() == &resource) return id;
+    return std::nullopt;
 }
 
 Expected<void> ResourceTable::close(std::string_view owner, ResourceId id) {

@@ -26,8 +26,8 @@ public:
     const std::optional<std::string>& tooltip() const { return tooltip_; }
     const std::optional<std::string>& title() const { return title_; }
     bool visible() const { return visible_; }
-    // Kept only: the desktop's tray protocol has no template images, no
-    // left-click menu and no files of the shell's own to place.
+    // Kept only: the desktop's tray protocol has no template images and no
+    // files of the shell's own to place.
     bool icon_as_template() const { return icon_as_template_; }
     bool show_menu_on_left_click() const { return show_menu_on_left_click_; }
     const std::optional<std::string>& temp_dir_path() const { return temp_dir_path_; }

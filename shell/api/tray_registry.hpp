@@ -3,6 +3,7 @@
 // records; a backend puts items on the desktop and changes what it shows.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@
 #include "shell/api/tray_icon_record.hpp"
 
 namespace corvane::shell {
+
+class MenuNode;
 
 class TrayRegistry {
 public:
@@ -29,6 +32,11 @@ public:
     // No icon: back to the application's tray image.
     virtual Expected<void> set_icon(std::string_view id, const std::optional<Image>& icon) = 0;
     virtual void set_visible(std::string_view id, bool visible) = 0;
+    // The item's menu, kept in step with later changes; none removes it.
+    virtual Expected<void> set_menu(std::string_view id, std::shared_ptr<MenuNode> menu) = 0;
+    // Whether a primary click opens the menu (where the host lets the item
+    // say so) rather than activating the item.
+    virtual void set_show_menu_on_left_click(std::string_view id, bool on_left) = 0;
 };
 
 }  // namespace corvane::shell

@@ -68,6 +68,8 @@ std::string local_address(std::string_view app_path) {
     return std::string(kLocalScheme) + "://" + std::string(kLocalHost) + "/" + std::string(app_path);
 }
 
+bool local_method_allowed(std::string_view method) { return method == "GET" || method == "HEAD"; }
+
 std::optional<FoundPage> find_page(const config::AssetStore& store, std::string_view request_path) {
     while (!request_path.empty() && request_path.front() == '/') request_path.remove_prefix(1);
     const std::string path = request_path.empty() ? std::string("index.html") : std::string(request_path);

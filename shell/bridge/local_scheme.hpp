@@ -21,6 +21,11 @@ inline constexpr std::string_view kLocalHost = "localhost";
 
 std::string local_address(std::string_view app_path);
 
+// The shell's pages are only ever read: GET and HEAD are answered, any other
+// method gets kMethodNotAllowed and no page.
+bool local_method_allowed(std::string_view method);
+inline constexpr int kMethodNotAllowed = 405;
+
 struct FoundPage {
     std::string key;  // the store key that answered, with the leading "/"
     std::vector<std::uint8_t> bytes;

@@ -8,17 +8,10 @@
 #include "shell/access/origin.hpp"
 #include "shell/bridge/local_scheme.hpp"
 #include "shell/bridge/random_token.hpp"
+#include "shell/bridge/request_text.hpp"
 #include "generated/shell/bridge/bridge_script.hpp"
 
 namespace corvane::shell {
-namespace {
-
-void log_dropped(std::string_view reason) {
-    std::fprintf(stderr, "page request dropped: %.*s\n", static_cast<int>(reason.size()), reason.data());
-}
-
-}  // namespace
-
 Origin origin_of(std::string_view page_uri) {
     auto address = url::parse_url(page_uri);
     if (!address) return OpaqueOrigin{};  // no address: no remote grant can match
@@ -26,35 +19,50 @@ Origin origin_of(std::string_view page_uri) {
     return access::classify_origin(*address, kShellSchemes);
 }
 
-void RequestBridge::receive(const PageMessage& message, AnswerSink sink) const {
-    const Json parsed = Json::parse(message.text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return log_dropped("not a JSON object");
+LiveDocument live_document(std::string_view address) { return LiveDocument{std::string(address), origin_of(address)}; }
+
+void RequestBridge::receive(const PageMessage& message, Responder::Sink reply) const {
+    const RequestText text = split_request_text(message.text);
+    Json header = Json::parse(text.header, nullptr, false);
+    if (header.is_discarded() || !header.is_object()) return log_dropped("not a request");
 
     // The key comes first: nothing about a request without it is looked at.
-    const auto key = parsed.find("key");
-    if (key == parsed.end() || !key->is_string() ||
+    const auto key = header.find("key");
+    if (key == header.end() || !key->is_string() ||
         !equal_in_constant_time(key->get_ref<const std::string&>(), key_))
         return log_dropped("missing or wrong request key");
 
-    const auto id = parsed.find("id");
-    const auto command = parsed.find("cmd");
-    if (id == parsed.end() || !id->is_number_integer()) return log_dropped("no request id");
-    if (command == parsed.end() || !command->is_string()) return log_dropped("no command name");
-    const auto args = parsed.find("args");
+    // Sent by a document that has since been replaced (or before the live one
+    // committed): judging it by the live document would lend it that
+    // document's grants, and its answer has no page to go to.
+    const auto document = header.find("doc");
+    if (document == header.end() || !document->is_string() ||
+        document->get_ref<const std::string&>() != message.document.address)
+        return log_dropped("sent by a document that is not the one shown");
+
+    // From here on the request is answered exactly once, whatever follows.
+    Responder responder(std::move(reply));
+    const auto command = header.find("cmd");
+    if (command == header.end() || !command->is_string())
+        return responder.reject(make_error(ErrorKind::argument, "the request names no command"));
 
     Request request;
-    request.command = command->get<std::string>();
-    request.payload = (args == parsed.end() || args->is_null()) ? Json::object() : *args;
+    request.command = std::move(command->get_ref<std::string&>());
+    request.responder = std::move(responder);
+    if (text.arguments) {
+        auto arguments = parse_arguments(*text.arguments);
+        if (!arguments)
+            return request.responder.reject(make_error(
+                ErrorKind::argument, "invalid arguments for command `" + request.command + "`: " + arguments.error()));
+        if (!arguments->is_null()) request.payload = std::move(*arguments);
+    }
     request.window_label = std::string(message.window_label);
     request.webview_label = std::string(message.webview_label);
-    request.origin = origin_of(message.page_uri);
-    request.responder = Responder([sink = std::move(sink), request_id = id->get<std::int64_t>()](Answer answer) {
-        sink(request_id, answer);
-    });
+    request.origin = message.document.origin;
 
     const access::RequestSource source{request.window_label, request.webview_label, request.origin};
-    const access::Decision decision = access::decide(tables_, request.command, source);
     try {
+        const access::Decision decision = access::decide(tables_, request.command, source);
         std::visit(Overloaded{
                        [&](const access::Refused& refused) { request.responder.reject(refused.error); },
                        [&](const access::RoutePlugin& route) {
@@ -64,8 +72,10 @@ void RequestBridge::receive(const PageMessage& message, AnswerSink sink) const {
                    },
                    decision);
     } catch (const std::exception& error) {
-        // Commands answer errors as values; one that throws still answers.
-        request.responder.reject(make_error(std::string("internal error: ") + error.what()));
+        // Commands answer errors as values; one that throws still answers,
+        // and what it threw stays on standard error: it is no text for a page.
+        std::fprintf(stderr, "command %s failed: %s\n", request.command.c_str(), error.what());
+        request.responder.reject(make_error("internal error"));
     }
 }
 

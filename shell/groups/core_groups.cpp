@@ -1,22 +1,6 @@
 #include "shell/groups/core_groups.hpp"
 
 namespace corvane::shell {
-namespace {
-
-// A group whose commands are still to come: it knows none, so each request
-// ends as "Command <name> not found" through the usual routing.
-class PendingGroup final : public Plugin {
-public:
-    explicit PendingGroup(std::string name) : name_(std::move(name)) {}
-    std::string_view name() const override { return name_; }
-    const CommandTable& commands() const override { return commands_; }
-
-private:
-    std::string name_;
-    CommandTable commands_;
-};
-
-}  // namespace
 
 Expected<void> CoreGroups::add(std::unique_ptr<Plugin> group) {
     std::string name(group->name());
@@ -47,7 +31,7 @@ Expected<CoreGroups> make_core_groups() {
         make_app_group(),
         make_event_group(),
         make_image_group(),
-        std::make_unique<PendingGroup>("menu"),
+        make_menu_group(),
         make_path_group(),
         make_resources_group(),
         make_tray_group(),

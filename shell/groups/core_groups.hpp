@@ -40,5 +40,6 @@ std::unique_ptr<Plugin> make_event_group();
 std::unique_ptr<Plugin> make_image_group();
 std::unique_ptr<Plugin> make_resources_group();
 std::unique_ptr<Plugin> make_tray_group();
+std::unique_ptr<Plugin> make_menu_group();
 
 }  // namespace corvane::shell

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "shell/plugins/unserved_plugin.hpp"
 #include "tests/app/fakes.hpp"
 
 namespace corvane::shell::plugins {
@@ -57,17 +57,20 @@ INSTANTIATE_TEST_SUITE_P(
     ProcessPlugin, ProcessExit,
     testing::Values(ExitCase{"Missing", Json::object(), 0}, ExitCase{"Null", Json{{"code", nullptr}}, 0},
                     ExitCase{"Zero", Json{{"code", 0}}, 0}, ExitCase{"Three", Json{{"code", 3}}, 3},
-                    ExitCase{"Negative", Json{{"code", -1}}, -1},
-                    ExitCase{"LargestInt", Json{{"code", 2147483647}}, 2147483647},
-                    ExitCase{"SmallestInt", Json{{"code", -2147483648LL}}, -2147483647 - 1},
+                    ExitCase{"Largest", Json{{"code", 255}}, 255},
                     ExitCase{"OtherKeysIgnored", Json{{"code", 7}, {"reason", "done"}}, 7},
                     ExitCase{"Text", Json{{"code", "3"}}, std::nullopt, "expected an integer, found string"},
                     ExitCase{"Fraction", Json{{"code", 1.5}}, std::nullopt, "expected an integer, found number"},
                     ExitCase{"Boolean", Json{{"code", true}}, std::nullopt, "expected an integer, found boolean"},
-                    ExitCase{"TooLarge", Json{{"code", 2147483648LL}}, std::nullopt, "out of range"},
-                    ExitCase{"TooSmall", Json{{"code", -2147483649LL}}, std::nullopt, "out of range"},
+                    // The system would keep only the low byte: 256 and 512 would end as success.
+                    ExitCase{"TheNextByte", Json{{"code", 256}}, std::nullopt, "from 0 to 255"},
+                    ExitCase{"TwoBytesUp", Json{{"code", 512}}, std::nullopt, "from 0 to 255"},
+                    ExitCase{"Negative", Json{{"code", -1}}, std::nullopt, "from 0 to 255"},
+                    ExitCase{"LargestInt", Json{{"code", 2147483647}}, std::nullopt, "from 0 to 255"},
+                    ExitCase{"SmallestLong", Json{{"code", std::numeric_limits<std::int64_t>::min()}}, std::nullopt,
+                             "from 0 to 255"},
                     ExitCase{"HugeUnsigned", Json{{"code", 18446744073709551615ULL}}, std::nullopt,
-                             "out of range"},
+                             "from 0 to 255"},
                     ExitCase{"BytePayload", std::vector<std::uint8_t>{1, 2}, std::nullopt, "byte payload"}),
     [](const testing::TestParamInfo<ExitCase>& tested) { return std::string(tested.param.label); });
 
@@ -94,18 +97,6 @@ TEST(ProcessPlugin, OtherCommandsAreNotServed) {
     }
     EXPECT_TRUE(app.exit_codes.empty());
     EXPECT_EQ(app.restarts, 0);
-}
-
-TEST(UnservedPlugin, KeepsItsNameAndServesNothing) {
-    FakeAppHandle app;
-    for (const char* name : {"shell", "notification", "autostart", "fs", "dialog", "http"}) {
-        UnservedPlugin plugin(name);
-        EXPECT_EQ(plugin.name(), name);
-        AnswerLog log;
-        Request request = make_request(std::string("plugin:") + name + "|open", Json::object(), log);
-        EXPECT_FALSE(plugin.commands().run("open", request, app)) << name;
-        EXPECT_TRUE(log.answers.empty()) << name;
-    }
 }
 
 }  // namespace

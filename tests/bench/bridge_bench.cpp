@@ -20,11 +20,11 @@ using shell::Json;
 
 constexpr std::string_view kKey = "00112233445566778899aabbccddeeff";
 
-std::string message_text(std::string_view command) {
-    return Json{{"cmd", command}, {"args", Json::object()}, {"key", kKey}, {"id", 7}}.dump();
-}
-
 std::string operator_page() { return "https://" + std::string(config::kOperatorHost) + "/pos/"; }
+
+std::string message_text(std::string_view command) {
+    return Json{{"key", kKey}, {"doc", operator_page()}, {"cmd", command}}.dump() + "\n{}";
+}
 
 void BM_BaselineParseMessage(benchmark::State& state) {
     const std::string text = message_text("get_app_version");
@@ -64,12 +64,12 @@ private:
 void BM_ReceiveAppCommand(benchmark::State& state) {
     const BridgeUnderTest under_test;
     const std::string text = message_text("get_app_version");
-    const std::string page = operator_page();
+    const shell::LiveDocument page = shell::live_document(operator_page());
     std::size_t answered = 0;
     bool all_ok = true;
-    const shell::AnswerSink sink = [&](std::int64_t id, const shell::Answer& answer) {
+    const shell::Responder::Sink sink = [&](const shell::Answer& answer) {
         ++answered;
-        all_ok = all_ok && id == 7 && answer.ok && answer.payload == R"("1.0.0")";
+        all_ok = all_ok && answer.ok && answer.payload == R"("1.0.0")";
     };
     for (auto _ : state) under_test.bridge().receive(shell::PageMessage{text, page, "main", "main"}, sink);
     if (!all_ok || answered != static_cast<std::size_t>(state.iterations()))

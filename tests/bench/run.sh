@@ -41,7 +41,7 @@ in_session() {
 
 {
   echo "# $(date -u +%Y-%m-%dT%H:%MZ) on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-  for name in access_bench start_page_bench dispatch_bench bridge_bench; do
+  for name in access_bench start_page_bench dispatch_bench bridge_bench bridge_payload_bench; do
     echo
     echo "== $name --ratio_rounds=${BENCH_ROUNDS:-5} $*"
     "$bench/$name" --ratio_rounds="${BENCH_ROUNDS:-5}" "$@"

@@ -144,5 +144,33 @@ TEST(LocalScheme, AnswersAnErrorWhenNoPageIsFound) {
     });
 }
 
+// The pages are only read: GET and HEAD get the page with its type in the
+// headers (HEAD without the body), every other method an error status.
+TEST(LocalScheme, AnswersGetAndHeadWithTheTypeAndRefusesOtherMethods) {
+    Probe probe;
+    run_app(probe_builder(probe), test_context(), [&](Session& s) {
+        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        const auto answers = s.call(R"(
+          const seen = [];
+          for (const method of ['GET', 'HEAD', 'POST', 'PUT', 'DELETE', 'OPTIONS', 'PATCH']) {
+            const init = {method};
+            if (method === 'POST' || method === 'PUT' || method === 'PATCH') init.body = 'x';
+            const r = await fetch(location.href, init);
+            const body = await r.text();
+            seen.push(method + ' ' + r.status + ' ' + r.headers.get('content-type') + ' ' + (body.length > 0));
+          }
+          return seen.join('\n');)");
+        EXPECT_EQ(answers,
+                  "GET 200 text/html true\n"
+                  "HEAD 200 text/html false\n"
+                  "POST 405 text/plain false\n"
+                  "PUT 405 text/plain false\n"
+                  "DELETE 405 text/plain false\n"
+                  "OPTIONS 405 text/plain false\n"
+                  "PATCH 405 text/plain false");
+        s.app().exit(0);
+    });
+}
+
 }  // namespace
 }  // namespace corvane::shell::testing

@@ -4,7 +4,19 @@
 
 namespace corvane::shell::testing {
 
-LoopbackServer::LoopbackServer(std::map<std::string, std::string> pages) : pages_(std::move(pages)) {
+namespace {
+
+std::map<std::string, LoopbackServer::Reply> as_replies(const std::map<std::string, std::string>& pages) {
+    std::map<std::string, LoopbackServer::Reply> replies;
+    for (const auto& [path, body] : pages) replies[path].body = body;
+    return replies;
+}
+
+}  // namespace
+
+LoopbackServer::LoopbackServer(const std::map<std::string, std::string>& pages) : LoopbackServer(as_replies(pages)) {}
+
+LoopbackServer::LoopbackServer(std::map<std::string, Reply> replies) : replies_(std::move(replies)) {
     // One thread per connection: the browser opens spare connections that send
     // nothing, and a blocking read on one must not hold up the others.
     service_ = g_threaded_socket_service_new(8);
@@ -40,7 +52,7 @@ std::string LoopbackServer::address(const std::string& path) const {
 
 gboolean LoopbackServer::on_run(GThreadedSocketService*, GSocketConnection* connection, GObject*, gpointer data) {
     auto* self = static_cast<LoopbackServer*>(data);
-    // Runs on the service's own thread; pages_ is only read after start.
+    // Runs on the service's own thread; replies_ is only read after start.
     g_socket_set_timeout(g_socket_connection_get_socket(connection), 5);
     GInputStream* in = g_io_stream_get_input_stream(G_IO_STREAM(connection));
     std::string request;
@@ -54,11 +66,17 @@ gboolean LoopbackServer::on_run(GThreadedSocketService*, GSocketConnection* conn
     const auto path_end = request.find(' ', path_start + 1);
     const std::string path =
         path_start == std::string::npos ? "" : request.substr(path_start + 1, path_end - path_start - 1);
-    const auto page = self->pages_.find(path);
-    const std::string body = page == self->pages_.end() ? "not found" : page->second;
-    const std::string response = std::string(page == self->pages_.end() ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK") +
+    const auto found = self->replies_.find(path);
+    const Reply missing{"not found", "", 0};
+    const Reply& reply = found == self->replies_.end() ? missing : found->second;
+    if (reply.delay_ms > 0) g_usleep(gulong{reply.delay_ms} * 1000);
+    const std::string status = found == self->replies_.end() ? "404 Not Found"
+                               : reply.redirect_to.empty()   ? "200 OK"
+                                                             : "302 Found";
+    const std::string location = reply.redirect_to.empty() ? "" : "\r\nLocation: " + reply.redirect_to;
+    const std::string response = "HTTP/1.1 " + status + location +
                                  "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                                 std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
     GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
     g_output_stream_write_all(out, response.data(), response.size(), nullptr, nullptr, nullptr);
     g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);

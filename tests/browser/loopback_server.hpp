@@ -10,8 +10,17 @@ namespace corvane::shell::testing {
 
 class LoopbackServer {
 public:
+    // One path's answer: a page, or a redirect (302) when `redirect_to` is
+    // set; sent after `delay_ms`, for a navigation that takes its time.
+    struct Reply {
+        std::string body;
+        std::string redirect_to;
+        unsigned delay_ms = 0;
+    };
+
     // path -> HTML page; anything else is answered 404.
-    explicit LoopbackServer(std::map<std::string, std::string> pages);
+    explicit LoopbackServer(const std::map<std::string, std::string>& pages);
+    explicit LoopbackServer(std::map<std::string, Reply> replies);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -21,7 +30,7 @@ public:
 private:
     static gboolean on_run(GThreadedSocketService*, GSocketConnection* connection, GObject*, gpointer self);
 
-    std::map<std::string, std::string> pages_;
+    std::map<std::string, Reply> replies_;
     GSocketService* service_ = nullptr;
     std::uint16_t port_ = 0;
 };

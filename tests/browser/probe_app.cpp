@@ -5,18 +5,23 @@ namespace {
 
 class ProbePlugin final : public Plugin {
 public:
+    explicit ProbePlugin(Probe& probe)
+        : commands_(CommandTable().on("ping", [&probe](Request&, AppHandle&) -> Expected<Json> {
+              ++probe.ping_calls;
+              return Json("pong");
+          })) {}
     std::string_view name() const override { return "probe"; }
     const CommandTable& commands() const override { return commands_; }
 
 private:
-    CommandTable commands_ = CommandTable().on("ping", [](Request&, AppHandle&) -> Expected<Json> { return Json("pong"); });
+    CommandTable commands_;
 };
 
 }  // namespace
 
 Builder probe_builder(Probe& probe) {
     Builder builder = Builder::make_default();
-    builder.plugin(std::make_unique<ProbePlugin>());
+    builder.plugin(std::make_unique<ProbePlugin>(probe));
     builder.invoke_handler([&probe](Request& request) {
         if (request.command == "test_echo") {
             ++probe.echo_calls;

@@ -15,6 +15,7 @@ struct Probe {
     int setup_calls = 0;
     bool window_existed_at_setup = false;
     int echo_calls = 0;
+    int ping_calls = 0;  // plugin:probe|ping calls that were admitted
     std::string last_webview_label;
     std::optional<Responder> held;
     std::vector<WindowEventKind> events;

@@ -173,5 +173,76 @@ TEST_F(Tray, ASecondStartShowsNoIconOfItsOwn) {
     EXPECT_EQ(code, 0);
 }
 
+// The labels of the top level of a tray menu, as GetLayout gives them.
+std::vector<std::string> layout_labels(GDBusConnection* bus, const std::string& item, std::vector<int>* ids = nullptr) {
+    const auto reply = host::call(bus, item, sni::protocol::kMenuPath, sni::protocol::kMenuInterface, "GetLayout",
+                                  g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+    if (!reply) return {"<" + reply.error() + ">"};
+    auto root = glib::VariantPtr::adopt(g_variant_get_child_value(reply->get(), 1));
+    auto children = glib::VariantPtr::adopt(g_variant_get_child_value(root.get(), 2));
+    std::vector<std::string> labels;
+    for (gsize i = 0; i < g_variant_n_children(children.get()); ++i) {
+        auto boxed = glib::VariantPtr::adopt(g_variant_get_child_value(children.get(), i));
+        auto child = glib::VariantPtr::adopt(g_variant_get_variant(boxed.get()));
+        gint32 id = 0;
+        g_variant_get_child(child.get(), 0, "i", &id);
+        if (ids) ids->push_back(id);
+        auto properties = glib::VariantPtr::adopt(g_variant_get_child_value(child.get(), 1));
+        const gchar* label = nullptr;
+        labels.push_back(g_variant_lookup(properties.get(), "label", "&s", &label) ? label : "<separator>");
+    }
+    return labels;
+}
+
+std::string menu_path(GDBusConnection* bus, const std::string& item) {
+    const auto value = host::get_item_property(bus, item, "Menu");
+    if (!value) return "<" + value.error() + ">";
+    return g_variant_get_string(value->get(), nullptr);
+}
+
+TEST_F(Tray, APageMenuIsReadableOverTheBusFollowsChangesAndReportsClicks) {
+    Probe probe;
+    const int code = run_app(probe_builder(probe), test_context(), [&](Session& s) {
+        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.spin_until([&] { return own_item(*watcher_).has_value(); }, 5));
+        const std::string item = *own_item(*watcher_);
+        EXPECT_EQ(menu_path(bus, item), sni::protocol::kNoMenuPath);
+        ASSERT_EQ(s.call(kSettleScript + R"(
+          const invoke = window.__corvane.invoke;
+          window.__clicks = [];
+          await window.__corvane_events.listen('menu:click', (e) => window.__clicks.push(e.payload.id));
+          const show = await invoke('plugin:menu|new', {kind: 'normal', id: 'show', text: 'Show till'});
+          const line = await invoke('plugin:menu|new', {kind: 'separator'});
+          const quit = await invoke('plugin:menu|new', {kind: 'predefined', item: 'quit', text: 'Quit'});
+          const menu = await invoke('plugin:menu|new', {kind: 'menu', items: [show.rid, line.rid, quit.rid]});
+          window.__tray = {show: show.rid, menu: menu.rid};
+          return settle(invoke('plugin:tray|set_menu', {id: 'main', menu: menu.rid}));
+        )").value_or("<no answer>"), "resolved:null");
+
+        EXPECT_EQ(menu_path(bus, item), sni::protocol::kMenuPath);
+        std::vector<int> ids;
+        EXPECT_EQ(layout_labels(bus, item, &ids), (std::vector<std::string>{"Show till", "<separator>", "Quit"}));
+        ASSERT_EQ(ids.size(), 3u);
+
+        EXPECT_EQ(s.call(invoke_script("plugin:menu|set_text", "{rid: window.__tray.show, text: 'Show the till'}")),
+                  "resolved:null");
+        EXPECT_EQ(layout_labels(bus, item).front(), "Show the till");
+
+        const auto clicked = host::call(bus, item, sni::protocol::kMenuPath, sni::protocol::kMenuInterface, "Event",
+                                        g_variant_new("(isvu)", ids[0], "clicked", g_variant_new_int32(0), 0u));
+        ASSERT_TRUE(clicked) << clicked.error();
+        EXPECT_TRUE(s.spin_until([&] {
+            return s.call("return JSON.stringify(window.__clicks);").value_or("") == R"(["show"])";
+        }, 5));
+
+        EXPECT_EQ(s.call(invoke_script("plugin:tray|set_menu", "{id: 'main', menu: null}")), "resolved:null");
+        EXPECT_EQ(menu_path(bus, item), sni::protocol::kNoMenuPath);
+        EXPECT_FALSE(host::call(bus, item, sni::protocol::kMenuPath, sni::protocol::kMenuInterface, "GetLayout",
+                                g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0))));
+        s.app().exit(0);
+    });
+    EXPECT_EQ(code, 0);
+}
+
 }  // namespace
 }  // namespace corvane::shell::testing

@@ -190,8 +190,10 @@ TEST(AssembledApp, TheStartPageEnablesAndDisablesTheLoginEntry) {
 TEST(AssembledApp, TheHttpPluginAnswersDataAddressesAndReachesNoNetworkAndKeepsItsCookieFile) {
     std::string folder = (std::filesystem::temp_directory_path() / "http-e2e-XXXXXX").string();
     ASSERT_TRUE(::mkdtemp(folder.data()));
+    // After the harness has placed its own data folders: this start gets a cache folder that does not exist yet.
+    config::AppContext context = real_context_opening(config::WindowUrl{});
     ::setenv("XDG_CACHE_HOME", folder.c_str(), 1);
-    const int code = run_app(app::assemble_builder(), real_context_opening(config::WindowUrl{}), [&](Session& s) {
+    const int code = run_app(app::assemble_builder(), std::move(context), [&](Session& s) {
         // A first start made the cache folder and the empty cookie file.
         EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/com.corvane.pos/.cookies"));
         stay_off_the_remote_address(s.view());

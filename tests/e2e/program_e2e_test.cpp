@@ -5,7 +5,9 @@
 #include <gio/gio.h>
 #include <signal.h>
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 #include <ostream>
 #include <string>
 
@@ -51,11 +53,17 @@ bool poll_until(Done done, double seconds) {
 class Program {
 public:
     // `session_bus`: the address the program is given; empty keeps the test's.
-    explicit Program(const std::string& session_bus) {
+    // `environment`: variables set for the program, or taken away (null).
+    using Variable = std::pair<const char*, const char*>;
+    explicit Program(const std::string& session_bus, std::initializer_list<Variable> environment = {}) {
         auto launcher = GObjectPtr<GSubprocessLauncher>::adopt(g_subprocess_launcher_new(
             static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE)));
         if (!session_bus.empty())
             g_subprocess_launcher_setenv(launcher.get(), "DBUS_SESSION_BUS_ADDRESS", session_bus.c_str(), TRUE);
+        for (const auto& [name, value] : environment) {
+            if (value) g_subprocess_launcher_setenv(launcher.get(), name, value, TRUE);
+            else g_subprocess_launcher_unsetenv(launcher.get(), name);
+        }
         const gchar* argv[] = {CORVANE_POS_PROGRAM, nullptr};
         GError* error = nullptr;
         process_ = GObjectPtr<GSubprocess>::adopt(g_subprocess_launcher_spawnv(launcher.get(), argv, &error));
@@ -122,6 +130,10 @@ public:
     }
 
     const std::string& errors() const { return errors_; }
+    // The signal that ended the program, after wait_for_end; 0 when it exited.
+    int ending_signal() const {
+        return g_subprocess_get_if_signaled(process_.get()) ? g_subprocess_get_term_sig(process_.get()) : 0;
+    }
 
 private:
     GObjectPtr<GSubprocess> process_;
@@ -172,5 +184,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Start{"OnTheSessionBus", "", true},
                       Start{"WithoutASessionBus", "unix:path=/nonexistent/corvane-test-bus", false}),
     [](const ::testing::TestParamInfo<Start>& tested) { return std::string(tested.param.label); });
+
+// Without a display the program says so as a start-up failure and aborts,
+// instead of ending on a trap deep inside the toolkit.
+TEST(Program, WithoutAUsableDisplayFailsItsStartWithAMessage) {
+    const struct {
+        const char* display;
+        const char* message;
+    } cases[] = {
+        {nullptr, "no display to open: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {":8071", "cannot open the display :8071"},
+    };
+    for (const auto& c : cases) {
+        Program program("", {{"DISPLAY", c.display}, {"WAYLAND_DISPLAY", nullptr}});
+        ASSERT_TRUE(program.started());
+        const auto written = program.wait_for_end(20);
+        ASSERT_TRUE(written) << "still running without a display";
+        EXPECT_EQ(*written, "");
+        EXPECT_EQ(program.ending_signal(), SIGABRT) << program.errors();
+        EXPECT_EQ(program.errors(), std::string("error while running POS application: ") + c.message + "\n");
+    }
+}
 
 }  // namespace

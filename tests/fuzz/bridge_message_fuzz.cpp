@@ -1,6 +1,7 @@
 // Any bytes as a page message, from the local page or a remote one, through
 // the real access tables to a router whose app handler answers every command.
-// Never crashes; a message whose "key" is not this run's key is never answered.
+// Never crashes; a message with this run's key from the live document is
+// answered exactly once, and any other message never.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "generated/config/build_constants.hpp"
 #include "shell/bridge/request_bridge.hpp"
+#include "shell/bridge/request_text.hpp"
 #include "tests/shell/fake_app.hpp"
 
 namespace {
@@ -20,11 +22,15 @@ using namespace corvane;
 
 constexpr std::string_view kKey = "00112233445566778899aabbccddeeff";
 
-bool carries_the_key(std::string_view text) {
-    const shell::Json parsed = shell::Json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return false;
-    const auto key = parsed.find("key");
-    return key != parsed.end() && key->is_string() && key->get_ref<const std::string&>() == kKey;
+bool has_string(const shell::Json& header, const char* name, std::string_view wanted) {
+    const auto value = header.find(name);
+    return value != header.end() && value->is_string() && value->get_ref<const std::string&>() == wanted;
+}
+
+bool keyed_from(std::string_view text, std::string_view document) {
+    const shell::Json header = shell::Json::parse(shell::split_request_text(text).header, nullptr, false);
+    return !header.is_discarded() && header.is_object() && has_string(header, "key", kKey) &&
+           has_string(header, "doc", document);
 }
 
 struct Harness {
@@ -51,15 +57,18 @@ struct Harness {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Harness harness;
+    static const shell::LiveDocument documents[] = {
+        shell::live_document("corvane://localhost/index.html"),
+        shell::live_document("https://" + std::string(config::kOperatorHost) + "/pos/"),
+    };
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const bool keyed = carries_the_key(text);
-    const std::string remote = "https://" + std::string(config::kOperatorHost) + "/pos/";
 
-    for (std::string_view page : {std::string_view("corvane://localhost/index.html"), std::string_view(remote)}) {
+    for (const auto& document : documents) {
+        const bool keyed = keyed_from(text, document.address);
         int answers = 0;
-        harness.bridge->receive(shell::PageMessage{text, page, "main", "main"},
-                                [&](std::int64_t, const shell::Answer&) { ++answers; });
-        if (answers > 1 || (answers > 0 && !keyed)) {
+        harness.bridge->receive(shell::PageMessage{text, document, "main", "main"},
+                                [&](const shell::Answer&) { ++answers; });
+        if (answers != (keyed ? 1 : 0)) {
             std::fprintf(stderr, "answered %d time(s), keyed %d\n", answers, static_cast<int>(keyed));
             std::abort();
         }

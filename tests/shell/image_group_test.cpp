@@ -2,17 +2,37 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "fake_app.hpp"
 #include "group_call.hpp"
+#include "shell/api/image.hpp"
 #include "shell/groups/core_groups.hpp"
 
 namespace corvane::shell {
 namespace {
 
 using testing::call_group;
+
+// A blank PNG of the largest size an image may have: 64 KiB of file, 64 MiB decoded.
+const std::vector<std::uint8_t>& largest_png() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 4096, 4096);
+        gdk_pixbuf_fill(pixbuf, 0);
+        gchar* buffer = nullptr;
+        gsize size = 0;
+        EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, "compression", "1", nullptr));
+        std::vector<std::uint8_t> encoded(buffer, buffer + size);
+        g_free(buffer);
+        g_object_unref(pixbuf);
+        return encoded;
+    }();
+    return bytes;
+}
 
 // A 2x1 PNG, encoded here by the platform's own encoder.
 std::vector<std::uint8_t> png(bool alpha) {
@@ -112,7 +132,6 @@ TEST_F(ImageGroupTest, RefusesImagesThatDoNotAddUp) {
         {"from_bytes", {{"bytes", {1, 2, 3, 4}}}, "could not be decoded"},
         {"from_bytes", {{"bytes", Json::array()}}, "no image bytes"},
         {"from_bytes", {{"bytes", png_header(20000, 20000)}}, "too large"},
-        {"from_path", {{"path", "/nonexistent/corvane.png"}}, "cannot open"},
         {"size", {{"rid", 999}}, "no resource with id 999"},
         {"rgba", {{"rid", "1"}}, "`rid`"},
     };
@@ -137,6 +156,63 @@ TEST_F(ImageGroupTest, AResourceBelongsToItsWebViewUntilClosed) {
     EXPECT_EQ(call_group(*image, app, "size", {{"rid", rid}}).error(), missing);
     EXPECT_EQ(call_group(*closer, app, "close", {{"rid", rid}}).error(), missing);
     EXPECT_FALSE(call_group(*closer, app, "close_all").known);
+}
+
+TEST_F(ImageGroupTest, APageHoldsABoundedNumberOfImages) {
+    const Json pixel = {{"rgba", {0, 0, 0, 0}}, {"width", 1}, {"height", 1}};
+    for (std::size_t i = 0; i < kMaxImagesPerPage; ++i) make("new", pixel);
+    const std::string full = "this page holds 256 images, the most it may hold: close one first";
+    EXPECT_EQ(call_group(*image, app, "new", pixel).error(), full);
+    // Refused before decoding: bytes that are no image get the same answer.
+    EXPECT_EQ(call_group(*image, app, "from_bytes", {{"bytes", {1, 2, 3}}}).error(), full);
+    // Another page's bound is its own.
+    EXPECT_TRUE(call_group(*image, app, "new", pixel, "aux").ok());
+
+    const Json first = 1;
+    ASSERT_TRUE(call_group(*closer, app, "close", {{"rid", first}}).ok());
+    EXPECT_TRUE(call_group(*image, app, "new", pixel).ok());
+    EXPECT_EQ(call_group(*image, app, "new", pixel).error(), full);
+}
+
+TEST_F(ImageGroupTest, APageHoldsABoundedSizeOfDecodedImages) {
+    static_assert(kMaxImageBytesPerPage == 2 * kMaxImagePixels * 4, "two images of the largest size fit");
+    const Json rid = make("from_bytes", {{"bytes", largest_png()}});
+    make("from_bytes", {{"bytes", largest_png()}});
+    EXPECT_EQ(app.resources().use_of<Image>("main").bytes, kMaxImageBytesPerPage);
+    const std::string full = "this page's images would take more than 128 MiB: close some first";
+    EXPECT_EQ(call_group(*image, app, "from_bytes", {{"bytes", largest_png()}}).error(), full);
+    EXPECT_EQ(call_group(*image, app, "new", {{"rgba", {0, 0, 0, 0}}, {"width", 1}, {"height", 1}}).error(), full);
+    EXPECT_EQ(app.resources().use_of<Image>("main").count, 2u);
+
+    ASSERT_TRUE(call_group(*closer, app, "close", {{"rid", rid}}).ok());
+    EXPECT_TRUE(call_group(*image, app, "new", {{"rgba", {0, 0, 0, 0}}, {"width", 1}, {"height", 1}}).ok());
+    // When the page goes, so does all it held.
+    app.resources().forget_owner("main");
+    EXPECT_EQ(app.resources().use_of<Image>("main").count, 0u);
+    EXPECT_EQ(app.resources().use_of<Image>("main").bytes, 0u);
+}
+
+// What from_path refuses, it refuses in one text: the page learns nothing of
+// what is at the path. A FIFO with no writer must not hold the caller.
+TEST_F(ImageGroupTest, ReadsOnlyRegularFilesOfBoundedSize) {
+    const auto folder = std::filesystem::temp_directory_path() / ("corvane-image-paths-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const auto image_file = folder / "image.png";
+    const auto bytes = png(true);
+    std::ofstream(image_file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::filesystem::create_symlink(image_file, folder / "link.png");
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    // A real image at its start, and one byte more than a file may have.
+    std::filesystem::copy_file(image_file, folder / "huge.png");
+    std::filesystem::resize_file(folder / "huge.png", kMaxImageFileBytes + 1);
+
+    EXPECT_TRUE(call_group(*image, app, "from_path", {{"path", image_file.string()}}).ok());
+    for (const auto& path : {folder / "missing.png", folder / "link.png", folder / "fifo", folder, folder / "huge.png",
+                             std::filesystem::path("/dev/zero")}) {
+        const auto outcome = call_group(*image, app, "from_path", {{"path", path.string()}});
+        EXPECT_EQ(outcome.error(), kCannotReadImageFile) << path;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "fake_app.hpp"
+#include "shell/bridge/request_text.hpp"
 
 namespace corvane::shell {
 namespace {
@@ -15,19 +16,28 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 constexpr std::string_view kKey = "00112233445566778899aabbccddeeff";
+constexpr std::string_view kLocalPage = "corvane://localhost/index.html";
 
-struct Received {
-    std::int64_t id;
-    Answer answer;
-};
+// Depth of `levels` nested arrays, written as the page would send it.
+std::string nested_arrays(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
 
 class Bridge : public ::testing::Test {
 protected:
-    Bridge() : router_(plugins_, groups_, handler_), bridge_(std::string(kKey), tables_, router_, app_) {
+    // A second passes between messages, so that every drop gets its line.
+    Bridge()
+        : router_(plugins_, groups_, handler_),
+          bridge_(std::string(kKey), tables_, router_, app_, DropLog([this] { return now_ += std::chrono::seconds(1); })) {
         handler_ = [this](Request& request) {
+            // A copy without the answering channel, which stays the request's.
             seen_ = request;
+            seen_->responder = Responder();
             if (request.command == "echo") {
                 request.responder.resolve(std::get<Json>(request.payload));
+                return true;
+            }
+            if (request.command == "take") {
+                auto text = take_string_arg(request, "text");
+                request.responder.answer(text ? Expected<Json>(Json(text->size())) : Expected<Json>(text.failure()));
                 return true;
             }
             if (request.command == "throws") throw std::runtime_error("boom");
@@ -35,17 +45,24 @@ protected:
         };
     }
 
-    std::vector<Received> send(const std::string& text, std::string_view uri = "corvane://localhost/index.html") {
-        std::vector<Received> answers;
-        bridge_.receive(PageMessage{text, uri, "main", "main-view"},
-                        [&](std::int64_t id, const Answer& answer) { answers.push_back({id, answer}); });
+    // Every answer the bridge gives for `text` from the live document `page`.
+    std::vector<Answer> send(std::string_view text, std::string_view page = kLocalPage) {
+        std::vector<Answer> answers;
+        const LiveDocument document = live_document(page);
+        bridge_.receive(PageMessage{text, document, "main", "main-view"},
+                        [&](const Answer& answer) { answers.push_back(answer); });
         return answers;
     }
 
-    static std::string request(std::string_view cmd, const Json& args = Json::object(), std::int64_t id = 7) {
-        return Json{{"cmd", cmd}, {"args", args}, {"key", kKey}, {"id", id}}.dump();
+    static std::string header(std::string_view cmd, std::string_view doc = kLocalPage) {
+        return Json{{"key", kKey}, {"doc", doc}, {"cmd", cmd}}.dump();
+    }
+    static std::string request(std::string_view cmd, const Json& args = Json::object(),
+                               std::string_view doc = kLocalPage) {
+        return header(cmd, doc) + "\n" + args.dump();
     }
 
+    std::chrono::steady_clock::time_point now_{};
     config::AccessTables tables_;
     std::vector<std::unique_ptr<Plugin>> plugins_;
     CoreGroups groups_;
@@ -56,12 +73,11 @@ protected:
     std::optional<Request> seen_;
 };
 
-TEST_F(Bridge, AnswersAnAppCommandUnderTheRequestsId) {
-    const auto answers = send(request("echo", {{"text", "hi"}}, 42));
+TEST_F(Bridge, AnswersAnAppCommandOnce) {
+    const auto answers = send(request("echo", {{"text", "hi"}}));
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0].id, 42);
-    EXPECT_TRUE(answers[0].answer.ok);
-    EXPECT_EQ(answers[0].answer.payload, R"({"text":"hi"})");
+    EXPECT_TRUE(answers[0].ok);
+    EXPECT_EQ(answers[0].payload, R"({"text":"hi"})");
     ASSERT_TRUE(seen_);
     EXPECT_EQ(seen_->window_label, "main");
     EXPECT_EQ(seen_->webview_label, "main-view");
@@ -82,7 +98,7 @@ TEST_F(Bridge, TellsLocalPagesFromRemoteOnes) {
     };
     for (const auto& c : cases) {
         seen_.reset();
-        send(request("echo"), c.uri);
+        send(request("echo", Json::object(), c.uri), c.uri);
         ASSERT_TRUE(seen_) << c.uri;
         EXPECT_EQ(std::holds_alternative<LocalOrigin>(seen_->origin), c.local) << c.uri;
         const auto* remote = std::get_if<RemoteOrigin>(&seen_->origin);
@@ -96,25 +112,31 @@ TEST_F(Bridge, TellsLocalPagesFromRemoteOnes) {
     }
 }
 
-TEST_F(Bridge, MissingArgumentsAreAnEmptyObject) {
-    const auto answers = send(Json{{"cmd", "echo"}, {"key", kKey}, {"id", 1}}.dump());
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0].answer.payload, "{}");
+TEST_F(Bridge, MissingOrNullArgumentsAreAnEmptyObject) {
+    for (const std::string& text : {header("echo"), header("echo") + "\nnull"}) {
+        const auto answers = send(text);
+        ASSERT_EQ(answers.size(), 1u) << text;
+        EXPECT_EQ(answers[0].payload, "{}") << text;
+    }
 }
 
-TEST_F(Bridge, DropsWhatIsNoKeyedRequestWithOneLineAndNoAnswer) {
+TEST_F(Bridge, DropsWhatIsNoKeyedRequestOfTheLiveDocumentWithOneLineAndNoAnswer) {
     const std::string wrong_key = "ffeeddccbbaa99887766554433221100";
     const std::string cases[] = {
-        Json{{"cmd", "echo"}, {"args", Json::object()}, {"id", 1}}.dump(),
-        Json{{"cmd", "echo"}, {"args", Json::object()}, {"key", wrong_key}, {"id", 1}}.dump(),
-        Json{{"cmd", "echo"}, {"key", std::string(kKey).substr(1)}, {"id", 1}}.dump(),
-        Json{{"cmd", "echo"}, {"key", 5}, {"id", 1}}.dump(),
-        Json{{"cmd", "echo"}, {"key", kKey}}.dump(),
-        Json{{"cmd", "echo"}, {"key", kKey}, {"id", "1"}}.dump(),
-        Json{{"cmd", 3}, {"key", kKey}, {"id", 1}}.dump(),
-        "{\"cmd\": \"echo\", \"key\": ",
+        Json{{"doc", kLocalPage}, {"cmd", "echo"}}.dump() + "\n{}",
+        Json{{"key", wrong_key}, {"doc", kLocalPage}, {"cmd", "echo"}}.dump() + "\n{}",
+        Json{{"key", std::string(kKey).substr(1)}, {"doc", kLocalPage}, {"cmd", "echo"}}.dump(),
+        Json{{"key", 5}, {"doc", kLocalPage}, {"cmd", "echo"}}.dump(),
+        // Keyed, but from another document than the one shown, or from none.
+        request("echo", Json::object(), "http://127.0.0.1:8080/page"),
+        request("echo", Json::object(), "corvane://localhost/index.html#other"),
+        Json{{"key", kKey}, {"cmd", "echo"}}.dump() + "\n{}",
+        Json{{"key", kKey}, {"doc", 1}, {"cmd", "echo"}}.dump(),
+        // Not a header at all.
+        "{\"key\": \"" + std::string(kKey) + "\", \"cmd\": ",
         "[1, 2]",
         "",
+        "\n{}",
     };
     for (const auto& text : cases) {
         seen_.reset();
@@ -129,22 +151,45 @@ TEST_F(Bridge, DropsWhatIsNoKeyedRequestWithOneLineAndNoAnswer) {
     }
 }
 
-TEST_F(Bridge, AnswersFailuresToThePage) {
+TEST_F(Bridge, AnswersEveryKeyedRequestOnceWhateverIsWrongWithIt) {
     struct Case {
-        std::string command;
+        std::string text;
         std::string error;
     };
+    const std::string echo = header("echo") + "\n";
     const Case cases[] = {
-        {"no_such_command", "Command no_such_command not found"},
-        {"throws", "internal error: boom"},
-        {"plugin:window|title", "Command plugin:window|title not allowed by ACL"},
+        {request("no_such_command"), "Command no_such_command not found"},
+        {request("throws"), "internal error"},
+        {request("plugin:window|title"), "Command plugin:window|title not allowed by ACL"},
+        {Json{{"key", kKey}, {"doc", kLocalPage}}.dump() + "\n{}", "the request names no command"},
+        {Json{{"key", kKey}, {"doc", kLocalPage}, {"cmd", 3}}.dump(), "the request names no command"},
+        // What JSON.stringify writes for a lone surrogate, and other text the parser refuses.
+        {echo + R"({"text":"\ud800"})", "invalid arguments for command `echo`: not valid JSON"},
+        {echo + "{\"text\": ", "invalid arguments for command `echo`: not valid JSON"},
+        {echo + "undefined", "invalid arguments for command `echo`: not valid JSON"},
+        {echo + nested_arrays(kMaxArgumentDepth + 1), "invalid arguments for command `echo`: nested deeper than 128 levels"},
+        // Far past any stack: refused at the bound, never built.
+        {echo + nested_arrays(200000), "invalid arguments for command `echo`: nested deeper than 128 levels"},
     };
     for (const auto& c : cases) {
-        const auto answers = send(request(c.command));
-        ASSERT_EQ(answers.size(), 1u) << c.command;
-        EXPECT_FALSE(answers[0].answer.ok);
-        EXPECT_EQ(answers[0].answer.payload, c.error);
+        const auto answers = send(c.text);
+        ASSERT_EQ(answers.size(), 1u) << c.text.substr(0, 200);
+        EXPECT_FALSE(answers[0].ok);
+        EXPECT_THAT(answers[0].payload, ::testing::StartsWith(c.error)) << c.text.substr(0, 200);
+        // What a command threw is not for the page.
+        EXPECT_THAT(answers[0].payload, Not(HasSubstr("boom")));
     }
+}
+
+TEST_F(Bridge, TakesArgumentsUpToTheDepthBoundAndLargeTextsWhole) {
+    const auto nested = send(header("echo") + "\n" + nested_arrays(kMaxArgumentDepth));
+    ASSERT_EQ(nested.size(), 1u);
+    EXPECT_TRUE(nested[0].ok) << nested[0].payload;
+
+    const std::string big(1 << 20, 'x');
+    const auto taken = send(request("take", {{"text", big}}));
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].payload, std::to_string(big.size()));
 }
 
 TEST(BridgeScript, CarriesTheKeyOnceAndNoPlaceholder) {

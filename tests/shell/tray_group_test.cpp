@@ -7,6 +7,7 @@
 #include "group_call.hpp"
 #include "shell/groups/core_groups.hpp"
 #include "shell/api/tray_registry.hpp"
+#include "shell/groups/menu/menu_node.hpp"
 
 namespace corvane::shell {
 namespace {
@@ -18,6 +19,7 @@ public:
     struct Item {
         TrayIconRecord record;
         std::optional<Image> icon;
+        std::shared_ptr<MenuNode> menu = nullptr;
     };
 
     TrayIconRecord* find(std::string_view id) override {
@@ -42,6 +44,13 @@ public:
         return {};
     }
     void set_visible(std::string_view id, bool visible) override { item(id).record.set_visible(visible); }
+    Expected<void> set_menu(std::string_view id, std::shared_ptr<MenuNode> menu) override {
+        item(id).menu = std::move(menu);
+        return {};
+    }
+    void set_show_menu_on_left_click(std::string_view id, bool on_left) override {
+        item(id).record.set_show_menu_on_left_click(on_left);
+    }
 
     Item& item(std::string_view id) { return items.at(std::string(id)); }
 
@@ -113,7 +122,8 @@ TEST_F(TrayGroupTest, NewRefusals) {
         {{{"icon", {{"rgba", std::vector<int>(16, 0)}, {"width", 3}, {"height", 2}}}}, "expected 24 RGBA bytes for 3x2"},
         {{{"icon", {{"rgba", {1, 2, 300, 4}}, {"width", 1}, {"height", 1}}}}, "expected `rgba` as an array of bytes"},
         {{{"icon", 99}}, "no resource with id 99"},
-        {{{"menu", {{"items", Json::array()}}}}, "menus are not available"},
+        {{{"menu", {{"items", Json::array()}}}}, "expected a menu resource id"},
+        {{{"menu", 99}}, "no resource with id 99"},
     };
     for (const auto& c : cases) {
         const auto made = call("new", c.args);
@@ -197,7 +207,7 @@ TEST_F(TrayGroupTest, CommandsOnAnItemRefuseUnknownIdsAndBadArguments) {
         {"set_visible", {{"id", "main"}, {"visible", "yes"}}, "invalid argument `visible`"},
         {"set_icon_as_template", {{"id", "main"}}, "invalid argument `asTemplate`"},
         {"set_tooltip", {{"id", "main"}, {"tooltip", 3}}, "invalid argument `tooltip`"},
-        {"set_menu", {{"id", "main"}, {"menu", {{"items", Json::array()}}}}, "menus are not available"},
+        {"set_menu", {{"id", "main"}, {"menu", {{"items", Json::array()}}}}, "expected a menu resource id"},
     };
     for (const auto& c : cases) {
         const auto done = call(c.command, c.args);
@@ -206,6 +216,30 @@ TEST_F(TrayGroupTest, CommandsOnAnItemRefuseUnknownIdsAndBadArguments) {
     }
     EXPECT_TRUE(trays.item("main").record.visible());
     EXPECT_FALSE(trays.item("main").record.icon_as_template());
+}
+
+TEST_F(TrayGroupTest, MenusComeFromThePagesOwnMenuGroupResources) {
+    auto menu_group = make_menu_group();
+    const auto menu = call_group(*menu_group, app, "new", {{"kind", "menu"}}, "main");
+    const auto item = call_group(*menu_group, app, "new", {{"kind", "normal"}, {"text", "Open"}}, "main");
+    ASSERT_TRUE(menu.ok() && item.ok()) << menu.error() << item.error();
+
+    ASSERT_TRUE(call("set_menu", {{"id", "main"}, {"menu", menu.value()["rid"]}}).ok());
+    ASSERT_TRUE(trays.item("main").menu);
+    EXPECT_EQ(trays.item("main").menu->kind(), MenuKind::menu);
+
+    // Only a menu can be a tray's menu, and only one of the page's own.
+    EXPECT_NE(call("set_menu", {{"id", "main"}, {"menu", item.value()["rid"]}}).error().find("expected a menu or submenu"),
+              std::string::npos);
+    EXPECT_FALSE(call("set_menu", {{"id", "main"}, {"menu", menu.value()["rid"]}}, "other").ok());
+    EXPECT_EQ(trays.item("main").menu->kind(), MenuKind::menu);
+
+    ASSERT_TRUE(call("set_menu", {{"id", "main"}, {"menu", nullptr}}).ok());
+    EXPECT_FALSE(trays.item("main").menu);
+
+    const auto made = call("new", {{"id", "with-menu"}, {"menu", menu.value()["rid"]}});
+    ASSERT_TRUE(made.ok()) << made.error();
+    EXPECT_TRUE(trays.item("with-menu").menu);
 }
 
 TEST_F(TrayGroupTest, RemoveTakesAnyItemAwayTheConfiguredOneIncluded) {

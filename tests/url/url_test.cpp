@@ -1,106 +1,115 @@
+// The URL parser against the table in url_cases.json: one test per row,
+// named after its section and place in it.
 #include "url/url.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
 namespace corvane::url {
 namespace {
 
-struct ParseCase {
-    const char* input;
-    const char* href;
-    const char* host;
-    const char* origin;
+using Json = nlohmann::ordered_json;
+
+struct UrlCase {
+    std::string name;
+    std::string input;
+    std::optional<std::string> base;
+    Json expected;           // the row itself: "failure" or the parts to check
+    std::string load_error;  // set on the one row standing for an unreadable table
 };
 
-void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.input; }
-
-class UrlParse : public testing::TestWithParam<ParseCase> {};
-
-TEST_P(UrlParse, NormalisesLikeABrowser) {
-    const auto& c = GetParam();
-    auto url = parse_url(c.input);
-    ASSERT_TRUE(url) << c.input << ": " << url.error();
-    EXPECT_EQ(url->href(), c.href);
-    EXPECT_EQ(url->host, c.host);
-    EXPECT_EQ(url->origin(), c.origin);
+void PrintTo(const UrlCase& c, std::ostream* out) {
+    *out << '"' << c.input << '"';
+    if (c.base) *out << " against \"" << *c.base << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UrlParse,
-    testing::Values(
-        ParseCase{"https://corvane.com/pos/", "https://corvane.com/pos/", "corvane.com", "https://corvane.com"},
-        ParseCase{"HTTPS://CorVane.COM:443/pos/", "https://corvane.com/pos/", "corvane.com", "https://corvane.com"},
-        ParseCase{"https://corvane.com", "https://corvane.com/", "corvane.com", "https://corvane.com"},
-        ParseCase{"https://corvane.com:8443/x", "https://corvane.com:8443/x", "corvane.com",
-                  "https://corvane.com:8443"},
-        ParseCase{"https://corvane.com:0443/", "https://corvane.com/", "corvane.com", "https://corvane.com"},
-        // Userinfo never becomes the host: the host follows the last '@'.
-        ParseCase{"https://corvane.com@evil.com/", "https://corvane.com@evil.com/", "evil.com", "https://evil.com"},
-        ParseCase{"https://user:pa@ss@evil.com/", "https://user:pa%40ss@evil.com/", "evil.com", "https://evil.com"},
-        // A backslash ends the authority of a special URL, as a slash does.
-        ParseCase{"https://evil.com\\@corvane.com/", "https://evil.com/@corvane.com/", "evil.com",
-                  "https://evil.com"},
-        ParseCase{"https://evil.com#@corvane.com", "https://evil.com/#@corvane.com", "evil.com", "https://evil.com"},
-        ParseCase{"https://evil.com?@corvane.com", "https://evil.com/?@corvane.com", "evil.com", "https://evil.com"},
-        ParseCase{"https://corvane.com./", "https://corvane.com./", "corvane.com.", "https://corvane.com."},
-        ParseCase{"https://corvane%2Ecom/", "https://corvane.com/", "corvane.com", "https://corvane.com"},
-        ParseCase{" \thttps://corva\nne.com/\r ", "https://corvane.com/", "corvane.com", "https://corvane.com"},
-        ParseCase{"https:corvane.com/x", "https://corvane.com/x", "corvane.com", "https://corvane.com"},
-        ParseCase{"https:///corvane.com/", "https://corvane.com/", "corvane.com", "https://corvane.com"},
-        ParseCase{"https://0x7f.1/", "https://127.0.0.1/", "127.0.0.1", "https://127.0.0.1"},
-        ParseCase{"https://2130706433/", "https://127.0.0.1/", "127.0.0.1", "https://127.0.0.1"},
-        ParseCase{"https://[::1]:8080/", "https://[::1]:8080/", "[::1]", "https://[::1]:8080"},
-        ParseCase{"https://corvane.com/a/./b/../c", "https://corvane.com/a/c", "corvane.com", "https://corvane.com"},
-        ParseCase{"https://corvane.com/a/%2e%2E/c", "https://corvane.com/c", "corvane.com", "https://corvane.com"},
-        ParseCase{"https://corvane.com/a b?c d'#e f", "https://corvane.com/a%20b?c%20d%27#e%20f", "corvane.com",
-                  "https://corvane.com"},
-        ParseCase{"corvane://localhost/index.html", "corvane://localhost/index.html", "localhost", "null"},
-        ParseCase{"file://localhost/etc/x", "file:///etc/x", "", "null"},
-        // Only two slashes lead to a file host: a third starts the path, and
-        // what a file address serialises to must read back the same.
-        ParseCase{"file:///etc/x", "file:///etc/x", "", "null"},
-        ParseCase{"file:/etc/x", "file:///etc/x", "", "null"},
-        ParseCase{"file:etc/x", "file:///etc/x", "", "null"},
-        ParseCase{"file:////x", "file:////x", "", "null"},
-        ParseCase{"file://host/x", "file://host/x", "host", "null"},
-        ParseCase{"about:blank", "about:blank", "", "null"},
-        // An empty host keeps its "//" when the path starts with "//", so the
-        // path's first segment does not read back as a host.
-        ParseCase{"foo:////x", "foo:////x", "", "null"},
-        // An opaque host escapes control and non-ASCII bytes.
-        ParseCase{"foo://a\x0e/x", "foo://a%0E/x", "a%0E", "null"},
-        ParseCase{"foo://h\xC3\xA9/", "foo://h%C3%A9/", "h%C3%A9", "null"}));
-
-TEST(UrlParse, KeepsComponentsApart) {
-    auto url = parse_url("https://u:p@corvane.com:8443/pos/?a=1#top");
-    ASSERT_TRUE(url) << url.error();
-    EXPECT_EQ(url->scheme, "https");
-    EXPECT_EQ(url->username, "u");
-    EXPECT_EQ(url->password, "p");
-    EXPECT_EQ(url->port, std::optional<std::uint16_t>(8443));
-    EXPECT_EQ(url->path, "/pos/");
-    EXPECT_EQ(url->query, std::optional<std::string>("a=1"));
-    EXPECT_EQ(url->fragment, std::optional<std::string>("top"));
-
-    auto bare = parse_url("https://corvane.com/");
-    ASSERT_TRUE(bare);
-    EXPECT_FALSE(bare->query);
-    EXPECT_FALSE(bare->fragment);
-    auto empty_query = parse_url("https://corvane.com/?");
-    ASSERT_TRUE(empty_query);
-    EXPECT_EQ(empty_query->query, std::optional<std::string>(""));
+bool is_test_name(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
-TEST(UrlParse, RejectsWhatABrowserRejects) {
-    for (const char* input :
-         {"", "/pos/", "corvane.com/pos", "1https://x/", "https://", "https://:443/", "https://corvane.com:99999/",
-          "https://corvane.com:44a/", "https://exa mple.com/", "https://ex<ample.com/", "https://b\xC3\xBC" "cher.de/",
-          "https://1.2.3.4.5/", "https://256.256.256.256/", "https://[::1/", "file://user@host/x",
-          "https://corvane.com.1/", "foo://user@/x", "foo://:81/x", "foo://:/x"}) {
-        auto url = parse_url(input);
-        EXPECT_FALSE(url) << "'" << input << "' parsed as " << url->href();
+std::vector<UrlCase> load_cases() {
+    const auto broken = [](std::string why) { return std::vector<UrlCase>{{"table", "", {}, {}, std::move(why)}}; };
+    std::ifstream file(CORVANE_URL_CASES);
+    if (!file) return broken("cannot read " CORVANE_URL_CASES);
+    const Json table = Json::parse(file, nullptr, false);
+    if (table.is_discarded() || !table.is_object()) return broken(CORVANE_URL_CASES " is not a JSON object");
+
+    std::vector<UrlCase> cases;
+    for (const auto& [section, rows] : table.items()) {
+        if (section == "about") continue;
+        if (!is_test_name(section) || !rows.is_array()) return broken("section '" + section + "' is not a named list");
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Json& row = rows[i];
+            const std::string name = section + "_" + std::to_string(i);
+            if (!row.is_object() || !row.contains("input") || !row["input"].is_string())
+                return broken(name + " has no input");
+            UrlCase c{name, row["input"].get<std::string>(), std::nullopt, row, ""};
+            if (row.contains("base")) c.base = row["base"].get<std::string>();
+            cases.push_back(std::move(c));
+        }
     }
+    return cases;
 }
+
+// A part of the address as the table writes it: a string, a number, or null.
+std::optional<Json> part(const Url& url, std::string_view key) {
+    const auto optional_text = [](const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); };
+    if (key == "href") return Json(url.href());
+    if (key == "origin") return Json(url.origin());
+    if (key == "scheme") return Json(url.scheme);
+    if (key == "username") return Json(url.username);
+    if (key == "password") return Json(url.password);
+    if (key == "host") return optional_text(url.host);
+    if (key == "port") return url.port ? Json(*url.port) : Json(nullptr);
+    if (key == "path") return Json(url.path);
+    if (key == "query") return optional_text(url.query);
+    if (key == "fragment") return optional_text(url.fragment);
+    return std::nullopt;
+}
+
+class UrlTable : public testing::TestWithParam<UrlCase> {};
+
+TEST_P(UrlTable, ParsesAsListed) {
+    const UrlCase& c = GetParam();
+    ASSERT_TRUE(c.load_error.empty()) << c.load_error;
+
+    std::optional<Url> base;
+    if (c.base) {
+        auto parsed = parse_url(*c.base);
+        ASSERT_TRUE(parsed) << "base: " << parsed.error();
+        base = std::move(*parsed);
+    }
+    const auto url = base ? parse_url(c.input, *base) : parse_url(c.input);
+
+    if (c.expected.value("failure", false)) {
+        if (url) ADD_FAILURE() << "expected a failure, parsed as " << url->href();
+        return;
+    }
+    ASSERT_TRUE(url) << url.error();
+    ASSERT_TRUE(c.expected.contains("href")) << "a row that parses names its href";
+    for (const auto& [key, want] : c.expected.items()) {
+        if (key == "input" || key == "base" || key == "why") continue;
+        const auto got = part(*url, key);
+        ASSERT_TRUE(got) << "unknown part '" << key << "' in the table";
+        EXPECT_EQ(*got, want) << key;
+    }
+
+    // What the parser writes out reads back as the same address.
+    const auto again = parse_url(url->href());
+    ASSERT_TRUE(again) << url->href() << ": " << again.error();
+    EXPECT_TRUE(*again == *url) << url->href() << " reads back as " << again->href();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UrlTable, testing::ValuesIn(load_cases()),
+                         [](const testing::TestParamInfo<UrlCase>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace corvane::url

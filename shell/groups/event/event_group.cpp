@@ -6,6 +6,7 @@
 //   emit_to  {target, event, payload?} -> null; target is a web view label
 // A listener receives {event, id, payload} through its page's event script.
 #include "shell/groups/core_groups.hpp"
+#include "shell/groups/event/listeners.hpp"
 #include "generated/shell/groups/event/events_script.hpp"
 
 namespace corvane::shell {
@@ -29,19 +30,31 @@ Expected<std::int64_t> read_integer_arg(const Request& request, std::string_view
 Expected<Json> listen(Request& request, AppHandle& app) {
     auto event = read_event_name(request);
     if (!event) return event.failure();
-    auto handler = read_integer_arg(request, "handler");
-    if (!handler) return handler.failure();
-    return Json(app.event_bus().listen(Listener{*event, request.webview_label, request.window_label, *handler}));
+    return listen_to(request, app, *event);
 }
 
 Expected<Json> unlisten(Request& request, AppHandle& app) {
     auto event = read_event_name(request);
     if (!event) return event.failure();
+    return stop_listening(request, app, *event);
+}
+
+}  // namespace
+
+Expected<Json> listen_to(Request& request, AppHandle& app, const std::string& event) {
+    auto handler = read_integer_arg(request, "handler");
+    if (!handler) return handler.failure();
+    return Json(app.event_bus().listen(Listener{event, request.webview_label, request.window_label, *handler}));
+}
+
+Expected<Json> stop_listening(Request& request, AppHandle& app, const std::string& event) {
     auto id = read_integer_arg(request, "eventId");
     if (!id) return id.failure();
-    app.event_bus().unlisten(request.webview_label, *event, *id);
+    app.event_bus().unlisten(request.webview_label, event, *id);
     return Json(nullptr);
 }
+
+namespace {
 
 Expected<Json> emit(Request& request, AppHandle& app, bool targeted) {
     std::optional<std::string> target;

@@ -7,6 +7,10 @@
 //   await window.__corvane_events.unlisten('order:paid', id);
 //   await window.__corvane_events.emit('order:paid', {total: 12});
 //   await window.__corvane_events.emit_to('main', 'order:paid', null);
+//   // application events (app group): 'app:window-shown', 'app:window-hidden',
+//   // 'app:exit-requested', 'app:second-start'
+//   const a = await window.__corvane_events.listen_app('app:window-hidden', (e) => ...);
+//   await window.__corvane_events.unlisten_app('app:window-hidden', a);
 (() => {
   'use strict';
   const bridge = window.__corvane;
@@ -20,7 +24,8 @@
   const handlers = createObject(null);
   let nextHandler = 1;
 
-  async function listen(event, callback) {
+  // `command` registers the handler number with the shell.
+  async function subscribe(command, event, callback) {
     if (typeof callback !== 'function') throw new TypeError('listen needs a callback');
     const handler = nextHandler++;
     const entry = createObject(null);
@@ -29,7 +34,7 @@
     entry.listener = undefined;
     handlers[handler] = entry;
     try {
-      entry.listener = await invoke('plugin:event|listen', { event, handler });
+      entry.listener = await invoke(command, { event, handler });
     } catch (error) {
       delete handlers[handler];
       throw error;
@@ -37,12 +42,17 @@
     return entry.listener;
   }
 
-  async function unlisten(event, id) {
+  function unsubscribe(command, event, id) {
     for (const handler in handlers) {
       if (handlers[handler].listener === id) delete handlers[handler];
     }
-    return invoke('plugin:event|unlisten', { event, eventId: id });
+    return invoke(command, { event, eventId: id });
   }
+
+  const listen = (event, callback) => subscribe('plugin:event|listen', event, callback);
+  const unlisten = (event, id) => unsubscribe('plugin:event|unlisten', event, id);
+  const listenApp = (event, callback) => subscribe('plugin:app|register_listener', event, callback);
+  const unlistenApp = (event, id) => unsubscribe('plugin:app|remove_listener', event, id);
 
   const emit = (event, payload) => invoke('plugin:event|emit', { event, payload });
   const emitTo = (target, event, payload) => invoke('plugin:event|emit_to', { target, event, payload });
@@ -64,5 +74,7 @@
     unlisten: fixed(unlisten),
     emit: fixed(emit),
     emit_to: fixed(emitTo),
+    listen_app: fixed(listenApp),
+    unlisten_app: fixed(unlistenApp),
   })));
 })();

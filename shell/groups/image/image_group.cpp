@@ -13,16 +13,20 @@ namespace corvane::shell {
 namespace {
 
 // The images live in the shell's resource table, which forgets a page's
-// resources when the page goes.
+// resources when the page goes; a page holds a bounded number and size.
 class ImageGroup final : public Plugin {
 public:
     std::string_view name() const override { return "image"; }
     const CommandTable& commands() const override { return commands_; }
 
 private:
+    // A page at its bound is refused before anything is decoded for it.
     template <class Make>
     static CommandTable::Answering storing(Make make) {
-        return [make](Request& request, AppHandle& app) { return store(request, app, make(request)); };
+        return [make](Request& request, AppHandle& app) -> Expected<Json> {
+            if (auto room = room_for_image(app.resources(), request.webview_label, 0); !room) return room.failure();
+            return store(request, app, make(request));
+        };
     }
     template <class Reader>
     static CommandTable::Answering reading(Reader reader) {
@@ -60,7 +64,9 @@ private:
 
     static Expected<Json> store(const Request& request, AppHandle& app, Expected<Image> image) {
         if (!image) return image.failure();
-        return Json(app.resources().add(request.webview_label, std::make_shared<const Image>(std::move(*image))));
+        if (auto room = room_for_image(app.resources(), request.webview_label, image->held_bytes()); !room)
+            return room.failure();
+        return Json(app.resources().add(request.webview_label, std::make_shared<Image>(std::move(*image))));
     }
 
     template <class Reader>

@@ -10,11 +10,12 @@
 //   set_icon_as_template {id, asTemplate: bool}     -> null
 //   set_show_menu_on_left_click {id, onLeft: bool}  -> null
 //   set_temp_dir_path {id, path: string | null}     -> null
-//   set_menu {id, menu: null}                  -> null
+//   set_menu {id, menu: rid | null}            -> null (a menu group resource; null removes it)
 // An icon is an image group resource id, {rgba: [byte], width, height}, or
 // null for the application's tray image.
 #include "shell/groups/core_groups.hpp"
 #include "shell/api/tray_registry.hpp"
+#include "shell/groups/menu/menu_reading.hpp"
 
 namespace corvane::shell {
 namespace {
@@ -52,12 +53,15 @@ Expected<bool> read_bool(const Request& request, std::string_view key) {
     return (*value)->get<bool>();
 }
 
-// The shell has no menu group yet, so the only menu there is is none.
-Expected<void> no_menu(const Request& request) {
+// A menu of the menu group, or none for a missing key or null.
+Expected<std::shared_ptr<MenuNode>> read_menu(const Request& request, AppHandle& app) {
     auto menu = read_json_arg(request, "menu");
     if (!menu) return menu.failure();
-    if (menu->has_value() && !(*menu)->is_null()) return make_error(ErrorKind::unsupported, "menus are not available");
-    return {};
+    if (!menu->has_value() || (*menu)->is_null()) return std::shared_ptr<MenuNode>();
+    auto node = read_node(request, app, "menu");
+    if (!node) return node.failure();
+    if (!(*node)->holds_items()) return argument_error(request, "menu", "expected a menu or submenu");
+    return *node;
 }
 
 Expected<std::optional<Image>> read_icon(const Request& request, AppHandle& app, std::string_view key) {
@@ -128,13 +132,16 @@ private:
         if (!title) return title.failure();
         auto icon = read_icon(request, app, "icon");
         if (!icon) return icon.failure();
-        if (auto menu = no_menu(request); !menu) return menu.failure();
+        auto menu = read_menu(request, app);
+        if (!menu) return menu.failure();
 
         TrayIconRecord record(id->has_value() ? **id : unused_id(**trays));
         record.set_tooltip(std::move(*tooltip));
         record.set_title(std::move(*title));
         std::string made = record.id();
         if (auto added = (*trays)->add(std::move(record), *icon); !added) return added.failure();
+        if (*menu)
+            if (auto set = (*trays)->set_menu(made, std::move(*menu)); !set) return set.failure();
         return Json(made);
     }
 
@@ -184,14 +191,23 @@ private:
             return {};
         }))
         .on("set_icon_as_template", recording_bool("asTemplate", &TrayIconRecord::set_icon_as_template))
-        .on("set_show_menu_on_left_click", recording_bool("onLeft", &TrayIconRecord::set_show_menu_on_left_click))
+        .on("set_show_menu_on_left_click", on_icon([](const Request& request, AppHandle&, TrayRegistry& trays, TrayIconRecord& record) -> Expected<void> {
+            auto on_left = read_bool(request, "onLeft");
+            if (!on_left) return on_left.failure();
+            trays.set_show_menu_on_left_click(record.id(), *on_left);
+            return {};
+        }))
         .on("set_temp_dir_path", on_icon([](const Request& request, AppHandle&, TrayRegistry&, TrayIconRecord& record) -> Expected<void> {
             auto path = read_optional_string_arg(request, "path");
             if (!path) return path.failure();
             record.set_temp_dir_path(std::move(*path));
             return {};
         }))
-        .on("set_menu", on_icon([](const Request& request, AppHandle&, TrayRegistry&, TrayIconRecord&) { return no_menu(request); }));
+        .on("set_menu", on_icon([](const Request& request, AppHandle& app, TrayRegistry& trays, TrayIconRecord& record) {
+            auto menu = read_menu(request, app);
+            if (!menu) return Expected<void>(menu.failure());
+            return trays.set_menu(record.id(), std::move(*menu));
+        }));
     unsigned last_made_id_ = 0;
 };
 

@@ -60,6 +60,11 @@ inline void call_off(GCancellable* cancellable) {
     g_cancellable_cancel(cancellable);
     g_object_unref(cancellable);
 }
+// Detached from its main context and released: it never fires afterwards.
+inline void drop_source(GSource* source) {
+    g_source_destroy(source);
+    g_source_unref(source);
+}
 }  // namespace detail
 
 template <class T>
@@ -77,6 +82,8 @@ using ErrorPtr = GRef<GError, detail::free_error>;
 using BytesPtr = GRef<GBytes, g_bytes_unref>;
 // A string GLib handed over, freed with g_free.
 using CharsPtr = GRef<char, detail::free_chars>;
+// An attached source (a timer, say) that goes when its holder goes.
+using SourcePtr = GRef<GSource, detail::drop_source>;
 
 // A bus connection of our own, closed (not only let go) when the handle goes.
 using ClosingConnectionPtr = GRef<GDBusConnection, detail::close_connection>;

@@ -2,6 +2,9 @@
 
 #include <libsoup/soup.h>
 
+#include <optional>
+#include <string_view>
+
 #include "shell/bridge/local_scheme.hpp"
 #include "shell/platform/glib/gobject_ptr.hpp"
 
@@ -14,8 +17,31 @@ struct SchemeSource {
     NonceSource nonces;
 };
 
+void finish(WebKitURISchemeRequest* request, std::string_view body, int status, const char* mime_type,
+            const std::optional<std::string>& policy) {
+    auto bytes = glib::BytesPtr::adopt(g_bytes_new(body.data(), body.size()));
+    auto stream = glib::GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+    auto reply = glib::GObjectPtr<WebKitURISchemeResponse>::adopt(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body.size())));
+    if (status != SOUP_STATUS_OK) webkit_uri_scheme_response_set_status(reply.get(), static_cast<guint>(status), nullptr);
+    webkit_uri_scheme_response_set_content_type(reply.get(), mime_type);
+    // The type goes in the headers too: the engine's own field is not one
+    // that a page or a fetch sees.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", mime_type);
+    if (status == kMethodNotAllowed) soup_message_headers_append(headers, "Allow", "GET, HEAD");
+    if (policy) soup_message_headers_append(headers, "Content-Security-Policy", policy->c_str());
+    webkit_uri_scheme_response_set_http_headers(reply.get(), headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, reply.get());
+}
+
 void answer(WebKitURISchemeRequest* request, gpointer data) {
     const auto* source = static_cast<const SchemeSource*>(data);
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    if (!local_method_allowed(method ? method : "")) {
+        finish(request, "", kMethodNotAllowed, "text/plain", std::nullopt);
+        return;
+    }
     const char* path = webkit_uri_scheme_request_get_path(request);
     auto response = answer_local_request(source->store, source->policy, path ? path : "", source->nonces);
     if (!response) {
@@ -23,16 +49,9 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
         webkit_uri_scheme_request_finish_error(request, error.get());
         return;
     }
-    auto bytes = glib::BytesPtr::adopt(g_bytes_new(response->body.data(), response->body.size()));
-    auto stream = glib::GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
-    auto reply = glib::GObjectPtr<WebKitURISchemeResponse>::adopt(
-        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(response->body.size())));
-    webkit_uri_scheme_response_set_content_type(reply.get(), response->mime_type.c_str());
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    if (response->content_security_policy)
-        soup_message_headers_append(headers, "Content-Security-Policy", response->content_security_policy->c_str());
-    webkit_uri_scheme_response_set_http_headers(reply.get(), headers);  // takes the headers
-    webkit_uri_scheme_request_finish_with_response(request, reply.get());
+    const bool head = std::string_view(method) == "HEAD";
+    const std::string_view body(reinterpret_cast<const char*>(response->body.data()), head ? 0 : response->body.size());
+    finish(request, body, SOUP_STATUS_OK, response->mime_type.c_str(), response->content_security_policy);
 }
 
 }  // namespace

@@ -14,4 +14,15 @@ WebKitWebView* web_view_of(Window& window) {
     return own ? own->web_view() : nullptr;
 }
 
+bool drop_onto(Window& window, const std::vector<std::string>& uris, PhysicalPosition where) {
+    auto* own = dynamic_cast<ShellWindow*>(&window);
+    if (own) own->receive_drop(uris, where);
+    return own != nullptr;
+}
+
+GtkWidget* menu_bar_of(Window& window) {
+    auto* own = dynamic_cast<ShellWindow*>(&window);
+    return own ? own->menu_bar() : nullptr;
+}
+
 }  // namespace corvane::shell::gtk

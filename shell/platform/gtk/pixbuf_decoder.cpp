@@ -1,8 +1,10 @@
 // Image decoding through GdkPixbuf's loaders.
+#include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gio/gunixinputstream.h>
+#include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
+#include <new>
 
 #include "shell/platform/glib/gobject_ptr.hpp"
 #include "shell/api/image.hpp"
@@ -34,6 +36,34 @@ Expected<Image> to_rgba(GdkPixbuf* decoded) {
     return Image::from_rgba(std::move(rgba), width, height);
 }
 
+Error cannot_read() { return make_error(ErrorKind::not_found, std::string(kCannotReadImageFile)); }
+
+// Opened once, then everything goes through the descriptor: a path swapped
+// between the check and the read cannot change what is read. Not through a
+// symbolic link, and without blocking, so that a FIFO or a device opens at
+// once and is then refused for not being a regular file.
+Expected<std::vector<std::uint8_t>> read_regular_file(const std::string& path, std::size_t max_bytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return cannot_read();
+    auto stream = glib::GObjectPtr<GInputStream>::adopt(g_unix_input_stream_new(fd, TRUE));
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || std::uint64_t(status.st_size) > max_bytes)
+        return cannot_read();
+    // The file may grow after fstat: read one byte past the bound to tell.
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(std::size_t(status.st_size) + 1);
+    } catch (const std::bad_alloc&) {
+        return cannot_read();
+    }
+    gsize got = 0;
+    if (!g_input_stream_read_all(stream.get(), bytes.data(), bytes.size(), &got, nullptr, nullptr) ||
+        got > std::size_t(status.st_size))
+        return cannot_read();
+    bytes.resize(got);
+    return bytes;
+}
+
 }  // namespace
 
 Expected<Image> decode_image(std::span<const std::uint8_t> encoded) {
@@ -53,11 +83,9 @@ Expected<Image> decode_image(std::span<const std::uint8_t> encoded) {
 }
 
 Expected<Image> decode_image_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return make_error("cannot open image file " + path);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return make_error("cannot read image file " + path);
-    return decode_image(bytes);
+    auto bytes = read_regular_file(path, kMaxImageFileBytes);
+    if (!bytes) return bytes.failure();
+    return decode_image(*bytes);
 }
 
 }  // namespace corvane::shell

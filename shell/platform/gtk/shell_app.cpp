@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "shell/groups/app/app_events.hpp"
 #include "shell/platform/gtk/local_scheme_handler.hpp"
 #include "shell/platform/gtk/web_data_folders.hpp"
 #include "shell/platform/gtk/window_icon.hpp"
@@ -73,24 +74,15 @@ ShellApp::ShellApp(config::AppContext context, AppParts parts, CoreGroups groups
       bridge_(std::move(key), context_.access, router_, *this),
       app_(glib::GObjectPtr<GtkApplication>::adopt(
           gtk_application_new(context_.config.bundleIdentifier.c_str(), G_APPLICATION_DEFAULT_FLAGS))),
-      web_context_(std::move(web_context)),
-      menu_(glib::GObjectPtr<GMenu>::adopt(g_menu_new())) {
+      web_context_(std::move(web_context)) {
     register_local_scheme(web_context_.get(), *context_.assets, context_.config.security.contentSecurityPolicy);
 
-    // The default application menu: the product's own entry with Quit.
-    auto product = glib::GObjectPtr<GMenu>::adopt(g_menu_new());
-    g_menu_append(product.get(), "Quit", "app.quit");
-    g_menu_append_submenu(menu_.get(), context_.config.productName.c_str(), G_MENU_MODEL(product.get()));
-    auto quit = glib::GObjectPtr<GSimpleAction>::adopt(g_simple_action_new("quit", nullptr));
-    g_signal_connect(quit.get(), "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer self) {
-                         static_cast<ShellApp*>(self)->exit(0);
-                     }),
-                     this);
-    g_action_map_add_action(G_ACTION_MAP(app_.get()), G_ACTION(quit.get()));
-
+    menus_ = std::make_unique<GtkMenus>(app_.get(), *this, [this] { return shell_windows(); });
     // The only way back for a window hidden by a close, besides a second start.
-    trays_ = std::make_unique<TrayItems>(context_.trayImage.value_or(config::RgbaImage{}),
-                                         [this] { present_main_window(); });
+    trays_ = std::make_unique<TrayItems>(
+        context_.trayImage.value_or(config::RgbaImage{}), [this] { present_main_window(); },
+        [this](const std::shared_ptr<MenuNode>& item) { menus_->activate(item); },
+        [this](PredefinedItem item) { return menus_->carries_out(item); });
     // Recorded now, put on the desktop once the main window's page loads. A
     // desktop without a session bus has no tray either; the program runs all
     // the same, reachable through a second start or Ctrl+Q.
@@ -113,6 +105,7 @@ void ShellApp::present_main_window() {
 
 ShellApp::~ShellApp() {
     trays_.reset();
+    menus_.reset();
     windows_.clear();
     g_signal_handlers_disconnect_by_data(app_.get(), this);
 }
@@ -128,9 +121,10 @@ int ShellApp::run(RunEventCallback on_run_event) {
 
 void ShellApp::on_startup(GApplication*, gpointer data) {
     auto* self = static_cast<ShellApp*>(data);
-    const char* quit_keys[] = {"<Control>q", nullptr};
-    gtk_application_set_accels_for_action(self->app_.get(), "app.quit", quit_keys);
-    gtk_application_set_menubar(self->app_.get(), G_MENU_MODEL(self->menu_.get()));
+    // The shell's default menu, the same one create_default gives a page;
+    // its Quit has Ctrl+Q. Desktops that show application menus show it.
+    (void)self->menus_->set_app_menu(make_default_menu(self->context_.package.name, ""));
+    gtk_application_set_menubar(self->app_.get(), self->menus_->app_menu_model());
     // The desktop matches windows to the desktop entry by this class.
     gdk_set_program_class(self->context_.config.bundleIdentifier.c_str());
     if (self->context_.defaultWindowImage) set_default_window_icon(*self->context_.defaultWindowImage);
@@ -145,6 +139,7 @@ void ShellApp::on_activate(GApplication*, gpointer data) {
         return;
     }
     // Started again while running: bring the main window back.
+    self->emit_app_event(app_events::kSecondStart, nullptr);
     self->present_main_window();
 }
 
@@ -175,13 +170,39 @@ Expected<void> ShellApp::create_window(const config::WindowDefinition& definitio
         app_.get(), definition, context_.config.productName, std::move(web_view),
         [this](ShellWindow& w, WindowEvent& e) { deliver(w, e); },
         [this](ShellWindow& w) {
+            menus_->forget_window(w.label());
             forget_page(w.web_view_label());
             event_bus_.forget_window(w.label());
             windows_.erase(w.label());
         });
+    window->on_file_drop([this](const FileDrop& drop) {
+        for (const auto& plugin : parts_.plugins) plugin->on_file_drop(*this, drop);
+    });
+    for (const auto& [signal, event] : {std::pair{"show", app_events::kWindowShown}, std::pair{"hide", app_events::kWindowHidden}}) {
+        struct Shown {
+            ShellApp* app;
+            std::string label;
+            const char* event;
+        };
+        g_signal_connect_data(
+            window->gtk_window(), signal, G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                const auto* shown = static_cast<Shown*>(data);
+                shown->app->emit_app_event(shown->event, Json{{"window", shown->label}});
+            }),
+            new Shown{this, definition.label, event}, +[](gpointer data, GClosure*) { delete static_cast<Shown*>(data); },
+            GConnectFlags{});
+    }
     windows_.emplace(definition.label, std::move(window));
     return {};
 }
+
+std::vector<ShellWindow*> ShellApp::shell_windows() const {
+    std::vector<ShellWindow*> all;
+    for (const auto& [label, window] : windows_) all.push_back(window.get());
+    return all;
+}
+
+void ShellApp::emit_app_event(const char* event, const Json& payload) { emit(event, payload); }
 
 void ShellApp::forget_page(const std::string& webview_label) {
     groups_.forget_page(webview_label);
@@ -212,6 +233,7 @@ TrayIcon* ShellApp::tray_by_id(std::string_view id) { return trays_->find(id); }
 
 void ShellApp::exit(int code) {
     exit_code_ = code;
+    emit_app_event(app_events::kExitRequested, Json{{"code", code}});
     if (ready_) run_event(RunEventKind::ExitRequested);
     g_application_quit(G_APPLICATION(app_.get()));
 }

@@ -17,6 +17,7 @@
 #include "shell/platform/glib/gobject_ptr.hpp"
 #include "shell/platform/gtk/shell_window.hpp"
 #include "shell/bridge/request_bridge.hpp"
+#include "shell/platform/gtk/gtk_menus.hpp"
 #include "shell/platform/gtk/tray_items.hpp"
 
 namespace corvane::shell::gtk {
@@ -44,6 +45,7 @@ public:
     std::vector<std::string> window_labels() const override;
     TrayIcon* tray_by_id(std::string_view id) override;
     TrayRegistry* tray_registry() override { return trays_.get(); }
+    MenuDesktop* menu_desktop() override { return menus_.get(); }
     ResourceTable& resources() override { return resources_; }
     EventBus& event_bus() override { return event_bus_; }
     void exit(int code) override;
@@ -60,6 +62,9 @@ private:
     void deliver(Window& window, WindowEvent& event);
     void run_event(RunEventKind kind);
     void present_main_window();
+    std::vector<ShellWindow*> shell_windows() const;
+    // Tells the pages that registered for it (app group, register_listener).
+    void emit_app_event(const char* event, const Json& payload);
     // A web view's document was replaced, or the web view went.
     void forget_page(const std::string& webview_label);
 
@@ -72,8 +77,8 @@ private:
     RequestBridge bridge_;
     glib::GObjectPtr<GtkApplication> app_;
     glib::GObjectPtr<WebKitWebContext> web_context_;
-    glib::GObjectPtr<GMenu> menu_;
     std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
+    std::unique_ptr<GtkMenus> menus_;
     std::unique_ptr<TrayItems> trays_;
     RunEventCallback on_run_event_;
     bool ready_ = false;

@@ -15,14 +15,15 @@
 
 namespace corvane::shell::gtk {
 
-// What an answer needs to reach the page: held by the web view, borrowed by
+// The document an answer is meant for: held by the web view, borrowed by
 // pending answers through a weak pointer, so an answer arriving after the web
 // view is gone finds nothing and is dropped.
 struct AnswerLease {
-    WebKitWebView* view = nullptr;
     // Counts committed loads; an answer meant for an earlier document is
-    // dropped instead of settling a request of the new one with the same id.
+    // dropped, so a page kept for going back never receives it.
     unsigned long document = 0;
+    // The address and origin of the live document, recorded when it committed.
+    LiveDocument live;
 };
 
 class ShellWebView {
@@ -43,7 +44,8 @@ public:
     void on_new_document(std::function<void(const std::string&)> sink) { new_document_ = std::move(sink); }
 
 private:
-    static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+    static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                               gpointer self);
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
 
     const RequestBridge& bridge_;

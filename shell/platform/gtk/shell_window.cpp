@@ -17,7 +17,10 @@ ShellWindow::ShellWindow(GtkApplication* app, const config::WindowDefinition& de
                          DestroyedSink destroyed)
     : label_(definition.label),
       web_view_(std::move(web_view)),
+      recovery_(web_view_->view(), label_),
       window_(glib::add_ref(gtk_application_window_new(app))),
+      layout_(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)),
+      accelerators_(glib::GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new())),
       events_(std::move(events)),
       destroyed_(std::move(destroyed)) {
     GtkWindow* window = gtk_window();
@@ -43,7 +46,15 @@ ShellWindow::ShellWindow(GtkApplication* app, const config::WindowDefinition& de
     // show menus themselves); inside the window it would take its height
     // from the page.
     gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
-    gtk_container_add(GTK_CONTAINER(window), web_view_->widget());
+    // A menu bar the page sets goes above the web view, which keeps the rest.
+    gtk_box_pack_end(GTK_BOX(layout_), web_view_->widget(), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window), layout_);
+    gtk_window_add_accel_group(window, accelerators_.get());
+    if (definition.dragDropEnabled)
+        drops_ = std::make_unique<FileDropWatch>(
+            web_view_->widget(), [this](const std::vector<std::string>& uris, PhysicalPosition where) {
+                receive_drop(uris, where);
+            });
 
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
@@ -64,7 +75,14 @@ ShellWindow::ShellWindow(GtkApplication* app, const config::WindowDefinition& de
     }
 }
 
+void ShellWindow::receive_drop(const std::vector<std::string>& uris, PhysicalPosition where) {
+    if (!drops_ || !file_drop_) return;
+    FileDrop drop{label_, web_view_->label(), local_paths(uris), where};
+    if (!drop.paths.empty()) file_drop_(drop);
+}
+
 ShellWindow::~ShellWindow() {
+    drops_.reset();
     g_signal_handlers_disconnect_by_data(window_.get(), this);
     // Still standing when the application goes first: take it down with us.
     if (!gtk_widget_in_destruction(window_.get())) gtk_widget_destroy(window_.get());
@@ -78,6 +96,14 @@ Expected<void> ShellWindow::show() {
 Expected<void> ShellWindow::hide() {
     gtk_widget_hide(window_.get());
     return {};
+}
+
+void ShellWindow::set_menu_bar(GtkWidget* bar) {
+    if (menu_bar_) gtk_widget_destroy(menu_bar_);
+    menu_bar_ = bar;
+    if (!bar) return;
+    gtk_box_pack_start(GTK_BOX(layout_), bar, FALSE, FALSE, 0);
+    gtk_widget_show_all(bar);
 }
 
 void ShellWindow::present() {

@@ -9,8 +9,11 @@
 #include <string>
 
 #include "config/window_definition.hpp"
+#include "shell/api/file_drop.hpp"
 #include "shell/platform/glib/gobject_ptr.hpp"
+#include "shell/platform/gtk/file_drops.hpp"
 #include "shell/platform/gtk/shell_web_view.hpp"
+#include "shell/platform/gtk/web_process_recovery.hpp"
 #include "shell/api/native_window.hpp"
 
 namespace corvane::shell::gtk {
@@ -64,8 +67,17 @@ public:
 
     // Shows the window and gives it the focus.
     void present();
+    // The window's menu bar above the web view, which the window then owns;
+    // null takes it away. Its shortcuts go in accelerators().
+    void set_menu_bar(GtkWidget* bar);
+    GtkWidget* menu_bar() const { return menu_bar_; }
+    GtkAccelGroup* accelerators() const { return accelerators_.get(); }
     GtkWindow* gtk_window() const { return GTK_WINDOW(window_.get()); }
     WebKitWebView* web_view() const { return web_view_->view(); }
+    // Where dropped local files and folders go, when the window takes drops.
+    void on_file_drop(std::function<void(const FileDrop&)> sink) { file_drop_ = std::move(sink); }
+    // The drop entry point: a URI list dropped at a point of the web view.
+    void receive_drop(const std::vector<std::string>& uris, PhysicalPosition where);
 
 private:
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
@@ -82,10 +94,16 @@ private:
 
     std::string label_;
     std::unique_ptr<ShellWebView> web_view_;
+    WebProcessRecovery recovery_;
     glib::GObjectPtr<GtkWidget> window_;
+    GtkWidget* layout_;  // owned by the window
+    GtkWidget* menu_bar_ = nullptr;  // owned by the layout
+    glib::GObjectPtr<GtkAccelGroup> accelerators_;
     EventSink events_;
     DestroyedSink destroyed_;
     GdkRectangle last_geometry_{};
+    std::function<void(const FileDrop&)> file_drop_;
+    std::unique_ptr<FileDropWatch> drops_;  // none when the window takes no drops
 };
 
 }  // namespace corvane::shell::gtk

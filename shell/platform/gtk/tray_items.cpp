@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <span>
 
+#include "shell/platform/gtk/tray_menu.hpp"
+#include "shell/platform/sni/item_protocol.hpp"
+
 namespace corvane::shell::gtk {
 namespace {
 
@@ -40,8 +43,12 @@ struct TrayItems::OpeningCall {
     glib::GObjectPtr<GCancellable> cancellable;
 };
 
-TrayItems::TrayItems(config::RgbaImage default_icon, std::function<void()> on_activate)
-    : default_icon_(default_icon), on_activate_(std::move(on_activate)) {}
+TrayItems::TrayItems(config::RgbaImage default_icon, std::function<void()> on_activate, MenuClick on_menu_item,
+                     CarriesOut carries_out)
+    : default_icon_(default_icon),
+      on_activate_(std::move(on_activate)),
+      on_menu_item_(std::move(on_menu_item)),
+      carries_out_(std::move(carries_out)) {}
 
 void TrayItems::connect_to_desktop() {
     if (connected_) return;
@@ -77,10 +84,10 @@ void TrayItems::on_bus_opened(GObject*, GAsyncResult* result, gpointer data) {
         say_no_tray(std::string("no session bus: ") + (error ? error.get()->message : "unknown error"));
         return;
     }
-    call->owner->put_on_desktop(*found, std::move(connection));
+    call->owner->put_on_desktop(call->id, *found, std::move(connection));
 }
 
-void TrayItems::put_on_desktop(Entry& entry, ItemBus connection) {
+void TrayItems::put_on_desktop(const std::string& id, Entry& entry, ItemBus connection) {
     sni::StatusNotifierItem::Options options;
     options.id = entry.record.id();
     options.title = entry.record.title();
@@ -96,6 +103,8 @@ void TrayItems::put_on_desktop(Entry& entry, ItemBus connection) {
     if (!entry.record.visible()) (*item)->set_visible(false);
     entry.bus = std::move(connection);
     entry.item = std::move(*item);
+    if (entry.wanted_menu)
+        if (auto shown = show_menu(id, entry); !shown) say_no_tray("its menu: " + shown.error());
 }
 
 config::RgbaImage TrayItems::icon_pixels(const std::optional<Image>& icon) const {
@@ -116,7 +125,7 @@ TrayIconRecord* TrayItems::find(std::string_view id) {
 Expected<void> TrayItems::add(TrayIconRecord record, const std::optional<Image>& icon) {
     if (entries_.contains(record.id())) return make_error("a tray icon with id " + record.id() + " exists");
     std::string id = record.id();
-    auto [it, added] = entries_.emplace(id, Entry{std::move(record), icon, {}, {}, nullptr});
+    const auto it = entries_.emplace(std::move(id), Entry{std::move(record), icon, {}, {}, {}, nullptr, nullptr}).first;
     if (connected_) open_bus(it->first, it->second);
     return {};
 }
@@ -155,6 +164,60 @@ void TrayItems::set_visible(std::string_view id, bool visible) {
     if (!found) return;
     if (found->item) found->item->set_visible(visible);
     found->record.set_visible(visible);
+}
+
+}  // namespace corvane::shell::gtk
+
+namespace corvane::shell::gtk {
+
+// A menu given before the item is on the desktop is recorded and shown
+// with the item.
+Expected<void> TrayItems::set_menu(std::string_view id, std::shared_ptr<MenuNode> menu) {
+    Entry* found = entry(id);
+    if (!found) return make_error(ErrorKind::not_found, "no tray icon with id " + std::string(id));
+    found->wanted_menu = std::move(menu);
+    if (!found->item) return {};
+    return show_menu(std::string(id), *found);
+}
+
+Expected<void> TrayItems::show_menu(const std::string& id, Entry& entry) {
+    entry.menu.reset();
+    if (entry.wanted_menu) {
+        TrayMenuLayout layout = tray_menu_layout(entry.wanted_menu, carries_out_);
+        auto exported = sni::DbusMenu::create(entry.bus.get(), sni::protocol::kMenuPath, std::move(layout.root),
+                                              [this, id](int number) { clicked(id, number); });
+        if (!exported) return exported.failure();
+        auto shown = std::make_unique<Menu>();
+        shown->exported = std::move(*exported);
+        shown->items = std::move(layout.items);
+        // Hosts read the menu when it opens, so the layout follows each change at once.
+        shown->shown = MenuObservation(entry.wanted_menu, [this, id] { relayout(id); });
+        entry.menu = std::move(shown);
+    }
+    entry.item->set_menu(entry.menu != nullptr, entry.record.show_menu_on_left_click());
+    return {};
+}
+
+void TrayItems::set_show_menu_on_left_click(std::string_view id, bool on_left) {
+    Entry* found = entry(id);
+    if (!found) return;
+    found->record.set_show_menu_on_left_click(on_left);
+    if (found->item) found->item->set_menu(found->menu != nullptr, on_left);
+}
+
+void TrayItems::relayout(const std::string& id) {
+    Entry* found = entry(id);
+    if (!found || !found->menu) return;
+    TrayMenuLayout layout = tray_menu_layout(found->menu->shown.node(), carries_out_);
+    found->menu->items = std::move(layout.items);
+    found->menu->exported->set_layout(std::move(layout.root));
+}
+
+void TrayItems::clicked(const std::string& id, int number) {
+    Entry* found = entry(id);
+    if (!found || !found->menu || number <= 0 || static_cast<std::size_t>(number) >= found->menu->items.size()) return;
+    auto item = found->menu->items[static_cast<std::size_t>(number)].lock();
+    if (item && !item->holds_items() && !item->is_separator() && on_menu_item_) on_menu_item_(item);
 }
 
 }  // namespace corvane::shell::gtk

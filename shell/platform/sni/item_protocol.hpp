@@ -1,4 +1,5 @@
-// Names and the interface description that tray hosts and watchers expect.
+// Names that tray hosts and watchers expect. The interface descriptions are
+// the .xml files beside this one, compiled in.
 #pragma once
 
 namespace corvane::shell::sni::protocol {
@@ -13,8 +14,8 @@ inline constexpr char kWatcherInterface[] = "org.kde.StatusNotifierWatcher";
 
 // Hosts read this path as "the item has no menu".
 inline constexpr char kNoMenuPath[] = "/NO_DBUSMENU";
-
-// Introspection data of the item interface.
-extern const char kItemInterfaceXml[];
+// Where an item's menu is, when it has one.
+inline constexpr char kMenuPath[] = "/MenuBar";
+inline constexpr char kMenuInterface[] = "com.canonical.dbusmenu";
 
 }  // namespace corvane::shell::sni::protocol

@@ -4,9 +4,11 @@
 #include "shell/platform/sni/dbus_handles.hpp"
 #include "shell/platform/glib/gobject_ptr.hpp"
 #include "shell/platform/sni/item_protocol.hpp"
+#include "generated/shell/platform/sni/status_notifier_item_interface.hpp"
 
 #include <unistd.h>
 
+#include <string_view>
 #include <utility>
 
 namespace corvane::shell::sni {
@@ -49,6 +51,13 @@ public:
     Expected<void> export_on_bus();
     void emit(const char* signal, GVariant* parameters = nullptr) const;
     GVariant* property(const gchar* name) const;
+
+    // Every property of the item, each answered from the state.
+    struct Property {
+        std::string_view name;
+        GVariant* (*value)(const State&);
+    };
+    static const Property kProperties[];
     const char* status() const { return visible ? "Active" : "Passive"; }
 
     glib::GObjectPtr<GDBusConnection> bus;
@@ -58,6 +67,8 @@ public:
     bool visible = true;
     std::function<void()> on_activate;
     glib::VariantPtr icon_pixmaps;
+    bool has_menu = false;
+    bool item_is_menu = false;
 
     glib::NodeInfoPtr node;
     ObjectRegistration registration;
@@ -78,7 +89,8 @@ private:
 
 Expected<void> StatusNotifierItem::State::export_on_bus() {
     GError* raw_error = nullptr;
-    node = glib::NodeInfoPtr::adopt(g_dbus_node_info_new_for_xml(protocol::kItemInterfaceXml, &raw_error));
+    const std::string xml(protocol::kItemInterfaceXml);
+    node = glib::NodeInfoPtr::adopt(g_dbus_node_info_new_for_xml(xml.c_str(), &raw_error));
     if (auto error = glib::ErrorPtr::adopt(raw_error)) {
         return make_error(std::string("tray interface description is invalid: ") + error.get()->message);
     }
@@ -111,27 +123,37 @@ void StatusNotifierItem::State::emit(const char* signal, GVariant* parameters) c
                                   parameters, nullptr);
 }
 
+namespace {
+
+GVariant* empty_string() { return g_variant_new_string(""); }
+GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
+
+}  // namespace
+
+const StatusNotifierItem::State::Property StatusNotifierItem::State::kProperties[] = {
+    {"Category", [](const State&) { return g_variant_new_string("ApplicationStatus"); }},
+    {"Id", [](const State& s) { return g_variant_new_string(s.id.c_str()); }},
+    {"Title", [](const State& s) { return g_variant_new_string(s.title.value_or("").c_str()); }},
+    {"Status", [](const State& s) { return g_variant_new_string(s.status()); }},
+    {"WindowId", [](const State&) { return g_variant_new_int32(0); }},
+    {"IconThemePath", [](const State&) { return empty_string(); }},
+    {"IconName", [](const State&) { return empty_string(); }},
+    {"IconPixmap", [](const State& s) { return g_variant_ref(s.icon_pixmaps.get()); }},
+    {"OverlayIconName", [](const State&) { return empty_string(); }},
+    {"OverlayIconPixmap", [](const State&) { return no_pixmaps(); }},
+    {"AttentionIconName", [](const State&) { return empty_string(); }},
+    {"AttentionIconPixmap", [](const State&) { return no_pixmaps(); }},
+    {"AttentionMovieName", [](const State&) { return empty_string(); }},
+    {"ToolTip",
+     [](const State& s) { return g_variant_new("(s@a(iiay)ss)", "", no_pixmaps(), s.tooltip.c_str(), ""); }},
+    {"ItemIsMenu", [](const State& s) { return g_variant_new_boolean(s.item_is_menu); }},
+    {"Menu",
+     [](const State& s) { return g_variant_new_object_path(s.has_menu ? protocol::kMenuPath : protocol::kNoMenuPath); }},
+};
+
 GVariant* StatusNotifierItem::State::property(const gchar* name_of_property) const {
-    const std::string_view property(name_of_property);
-    if (property == "Category") return g_variant_new_string("ApplicationStatus");
-    if (property == "Id") return g_variant_new_string(id.c_str());
-    if (property == "Title") return g_variant_new_string(title.value_or("").c_str());
-    if (property == "Status") return g_variant_new_string(status());
-    if (property == "WindowId") return g_variant_new_int32(0);
-    if (property == "IconPixmap") return g_variant_ref(icon_pixmaps.get());
-    if (property == "OverlayIconPixmap" || property == "AttentionIconPixmap") {
-        return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
-    }
-    if (property == "IconThemePath" || property == "IconName" || property == "OverlayIconName" ||
-        property == "AttentionIconName" || property == "AttentionMovieName") {
-        return g_variant_new_string("");
-    }
-    if (property == "ToolTip") {
-        return g_variant_new("(s@a(iiay)ss)", "", g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0),
-                             tooltip.c_str(), "");
-    }
-    if (property == "ItemIsMenu") return g_variant_new_boolean(FALSE);
-    if (property == "Menu") return g_variant_new_object_path(protocol::kNoMenuPath);
+    for (const Property& property : kProperties)
+        if (property.name == name_of_property) return property.value(*this);
     return nullptr;
 }
 
@@ -219,6 +241,24 @@ void StatusNotifierItem::set_visible(bool visible) {
     if (visible == state_->visible) return;
     state_->visible = visible;
     state_->emit("NewStatus", g_variant_new("(s)", state_->status()));
+}
+
+void StatusNotifierItem::set_menu(bool has_menu, bool opens_on_primary_click) {
+    const bool item_is_menu = has_menu && opens_on_primary_click;
+    if (has_menu == state_->has_menu && item_is_menu == state_->item_is_menu) return;
+    state_->has_menu = has_menu;
+    state_->item_is_menu = item_is_menu;
+    // The item protocol has no signal of its own for these; hosts that
+    // follow property changes at all hear of them through the standard one.
+    GVariantBuilder changed;
+    g_variant_builder_init(&changed, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&changed, "{sv}", "Menu", state_->property("Menu"));
+    g_variant_builder_add(&changed, "{sv}", "ItemIsMenu", state_->property("ItemIsMenu"));
+    g_dbus_connection_emit_signal(state_->bus.get(), nullptr, protocol::kItemPath, "org.freedesktop.DBus.Properties",
+                                  "PropertiesChanged",
+                                  g_variant_new("(sa{sv}@as)", protocol::kItemInterface, &changed,
+                                                g_variant_new_strv(nullptr, 0)),
+                                  nullptr);
 }
 
 const std::string& StatusNotifierItem::id() const { return state_->id; }

@@ -42,6 +42,10 @@ public:
     Expected<void> set_icon(const config::RgbaImage& icon);
     // Hosts hide a passive item; it stays on the bus.
     void set_visible(bool visible);
+    // Whether the item offers a menu at protocol::kMenuPath (the caller
+    // exports it there, on the same connection), and whether a primary click
+    // should open it rather than activate the item.
+    void set_menu(bool has_menu, bool opens_on_primary_click);
 
     const std::string& id() const;
     // The well-known name the item holds on the bus (what hosts are told).

@@ -92,7 +92,7 @@ Json header_json(const HeaderList& headers) {
 }
 
 Json answer_json(AppHandle& app, const std::string& owner, HttpResponse response) {
-    const ResourceId body = app.resources().add(owner, std::make_shared<const FetchBody>(std::move(response.body)));
+    const ResourceId body = app.resources().add(owner, std::make_shared<FetchBody>(std::move(response.body)));
     return Json{{"status", response.status},
                 {"statusText", response.status_text},
                 {"headers", header_json(response.headers)},
@@ -174,7 +174,7 @@ Expected<Json> HttpPlugin::fetch(Request& request, AppHandle& app) const {
     std::string verb = method->value_or("GET");
     std::transform(verb.begin(), verb.end(), verb.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     state->spec = HttpRequestSpec{std::move(verb), address->href(), std::move(*headers), std::move(*body)};
-    return Json(app.resources().add(request.webview_label, std::make_shared<const FetchRequest>(state)));
+    return Json(app.resources().add(request.webview_label, std::make_shared<FetchRequest>(state)));
 }
 
 void HttpPlugin::send(Request& request, AppHandle& app) const {

@@ -1,7 +1,6 @@
 #include "shell/plugins/process/process_plugin.hpp"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 namespace corvane::shell::plugins {
@@ -12,15 +11,14 @@ Expected<int> read_exit_code(const Request& request) {
     const Json& code = **value;
     if (!code.is_number_integer())
         return argument_error(request, "code", std::string("expected an integer, found ") + code.type_name());
-    if (code.is_number_unsigned()) {
-        if (code.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-            return argument_error(request, "code", "the integer is out of range");
-        return static_cast<int>(code.get<std::uint64_t>());
-    }
-    const auto signed_code = code.get<std::int64_t>();
-    if (signed_code < std::numeric_limits<int>::min() || signed_code > std::numeric_limits<int>::max())
-        return argument_error(request, "code", "the integer is out of range");
-    return static_cast<int>(signed_code);
+    // The system keeps only the low byte of an exit status, so 256 would end
+    // the program as a success and -1 as 255: only what arrives unchanged is
+    // taken.
+    const bool in_range = code.is_number_unsigned() ? code.get<std::uint64_t>() <= kMaxExitCode
+                                                    : code.get<std::int64_t>() >= 0 &&
+                                                          code.get<std::int64_t>() <= std::int64_t{kMaxExitCode};
+    if (!in_range) return argument_error(request, "code", "out of range: an exit code is an integer from 0 to 255");
+    return static_cast<int>(code.get<std::int64_t>());
 }
 
 ProcessPlugin::ProcessPlugin() {
