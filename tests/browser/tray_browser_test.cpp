@@ -239,6 +239,14 @@ TEST_F(Tray, APageMenuIsReadableOverTheBusFollowsChangesAndReportsClicks) {
         EXPECT_EQ(menu_path(bus, item), sni::protocol::kNoMenuPath);
         EXPECT_FALSE(host::call(bus, item, sni::protocol::kMenuPath, sni::protocol::kMenuInterface, "GetLayout",
                                 g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0))));
+
+        // An icon made with its menu gets it once the icon is on the desktop.
+        EXPECT_EQ(s.call(invoke_script("plugin:tray|new", "{id: 'with-menu', menu: window.__tray.menu}")),
+                  "resolved:\"with-menu\"");
+        ASSERT_TRUE(s.spin_until([&] { return own_items(*watcher_).size() == 2; }, 5));
+        const std::string with_menu = own_items(*watcher_).back();
+        EXPECT_EQ(menu_path(bus, with_menu), sni::protocol::kMenuPath);
+        EXPECT_EQ(layout_labels(bus, with_menu), (std::vector<std::string>{"Show the till", "<separator>", "Quit"}));
         s.app().exit(0);
     });
     EXPECT_EQ(code, 0);
