@@ -13,7 +13,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build_dir=${BUILD_DIR:-build-asan}
-flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
+# No vptr check: the web engine is built without type information and calls
+# the shared-pointer code our objects instantiate, which the check then
+# reports against objects that are not ours.
+flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DCORVANE_BUILD_TESTS=ON \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "config/build_context.hpp"
 #include "shell/platform/gtk/native_access.hpp"
@@ -51,8 +52,12 @@ WebKitWebView* Session::view() { return gtk::web_view_of(main()); }
 
 void Session::release_main_view() {
     // A scenario may have closed the window, and its view with it.
-    if (hold_handler_ != 0 && app_.window("main")) g_signal_handler_disconnect(view(), hold_handler_);
+    if (hold_handler_ != 0 && app_.window("main")) {
+        g_signal_handler_disconnect(view(), hold_handler_);
+        g_signal_handler_disconnect(view(), commit_handler_);
+    }
     hold_handler_ = 0;
+    commit_handler_ = 0;
 }
 
 void Session::hold_main_view_local() {
@@ -70,6 +75,24 @@ void Session::hold_main_view_local() {
                          return TRUE;
                      }),
                      &navigations_away_);
+    commit_handler_ = g_signal_connect(view(), "load-changed",
+                                       G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                                           auto* session = static_cast<Session*>(self);
+                                           if (event == WEBKIT_LOAD_COMMITTED)
+                                               session->away_at_commit_ = session->navigations_away_.size();
+                                       }),
+                                       this);
+}
+
+void Session::wait_for_start_page_forward() {
+    const char* shown = webkit_web_view_get_uri(view());
+    if (hold_handler_ == 0 || !shown || std::string_view(shown) != "corvane://localhost/index.html" ||
+        webkit_web_view_is_loading(view()))
+        return;
+    // It forwards half a second after its load, once it has cleared the
+    // caches; a page that never does (a test's own script may stop it) costs
+    // the wait.
+    spin_until([&] { return navigations_away_.size() > away_at_commit_; }, 5);
 }
 
 bool Session::spin_until(const std::function<bool()>& done, double seconds) {
@@ -84,6 +107,7 @@ bool Session::spin_until(const std::function<bool()>& done, double seconds) {
 }
 
 bool Session::load(const std::string& uri) {
+    wait_for_start_page_forward();
     bool finished = false;
     const gulong handler = g_signal_connect(view(), "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
         if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(flag) = true;

@@ -39,9 +39,16 @@ public:
     void release_main_view();
 
 private:
+    // A navigation the page starts cancels a load under way, even when it is
+    // refused itself: a load must not begin while the start page's forward
+    // is still to come.
+    void wait_for_start_page_forward();
+
     AppHandle& app_;
     std::vector<std::string> navigations_away_;
+    std::size_t away_at_commit_ = 0;  // navigations away when the page last committed
     unsigned long hold_handler_ = 0;
+    unsigned long commit_handler_ = 0;
 };
 
 // A page-side `settle(promise)` that gives 'resolved:' and the value as JSON,

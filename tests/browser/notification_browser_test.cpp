@@ -142,8 +142,9 @@ TEST(NotificationInBrowser, ScheduledNotificationsWaitForTheirTime) {
         ASSERT_TRUE(s.load(kStartPage));
         EXPECT_EQ(s.call(R"(
           const invoke = window.__corvane.invoke;
-          await invoke('plugin:notification|notify', {options: {id: 5, title: 'Soon', schedule: {in: 300}}});
-          await invoke('plugin:notification|notify', {options: {id: 6, title: 'Never', schedule: {in: 300}}});
+          // Due well after these calls are done, even on a slow machine.
+          await invoke('plugin:notification|notify', {options: {id: 5, title: 'Soon', schedule: {in: 2000}}});
+          await invoke('plugin:notification|notify', {options: {id: 6, title: 'Never', schedule: {in: 2000}}});
           const before = (await invoke('plugin:notification|get_pending', {})).map((r) => r.id);
           await invoke('plugin:notification|cancel', {ids: [6]});
           return JSON.stringify(before);
