@@ -5,7 +5,7 @@
 namespace corvane::config {
 
 Expected<WindowDefinition> main_window_definition() {
-    auto address = url::parse_url(web_app_address());
+    auto address = url::parse_url(kMainWindowUrl.empty() ? web_app_address() : std::string(kMainWindowUrl));
     if (!address) return address.failure();
     WindowDefinition window;
     window.url = WindowUrl{WindowUrl::Kind::External, {}, std::move(*address)};

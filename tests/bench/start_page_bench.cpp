@@ -1,9 +1,11 @@
-// What serving the start page costs: decompressing it out of the program, and
-// the whole local-scheme answer with fresh nonces and the policy header. The
-// baseline is copying a buffer of the page's decompressed size into a new
-// vector, which every answer has to do at the least.
+// What serving the start page costs: taking it out of the program, and the
+// whole local-scheme answer with fresh nonces and the policy header. The
+// baseline is Brotli's own one-call decompressor on the same stored bytes
+// into a buffer of the page's size: what any serving of the page has to do.
 #include <benchmark/benchmark.h>
+#include <brotli/decode.h>
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,16 +32,28 @@ const std::vector<std::uint8_t>& start_page() {
     return page;
 }
 
-void BM_BaselineCopyOfPageSize(benchmark::State& state) {
-    const auto& page = start_page();
+void BM_BaselineDecompressStoredBytes(benchmark::State& state) {
+    const auto& stored = store().entries();
+    if (stored.size() != 1 || stored.front().path != "/index.html") {
+        state.SkipWithError("the program does not store the start page alone");
+        return;
+    }
+    const std::span<const std::uint8_t> bytes = stored.front().bytes;
+    const std::size_t size = start_page().size();
     for (auto _ : state) {
-        std::vector<std::uint8_t> copy(page.begin(), page.end());
-        benchmark::DoNotOptimize(copy.data());
+        std::vector<std::uint8_t> page(size);
+        std::size_t decoded = page.size();
+        if (BrotliDecoderDecompress(bytes.size(), bytes.data(), &decoded, page.data()) != BROTLI_DECODER_RESULT_SUCCESS ||
+            decoded != size) {
+            state.SkipWithError("the stored start page does not decompress");
+            return;
+        }
+        benchmark::DoNotOptimize(page.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
-BENCHMARK(BM_BaselineCopyOfPageSize);
+BENCHMARK(BM_BaselineDecompressStoredBytes);
 
 void BM_LoadStartPage(benchmark::State& state) {
     const auto& s = store();

@@ -2,6 +2,7 @@
 // session bus: a fake watcher stands in for the desktop.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <optional>
@@ -122,6 +123,56 @@ TEST_F(Tray, ThePageChangesCreatesAndRemovesItemsOnTheBus) {
     EXPECT_EQ(code, 0);
 }
 
+// A second start hands its start over to the running copy and ends: it must
+// never put an icon of its own on the desktop, not even for a moment.
+TEST_F(Tray, ASecondStartShowsNoIconOfItsOwn) {
+    Probe probe;
+    const int code = run_app(probe_builder(probe), test_context(), [&](Session& s) {
+        ASSERT_TRUE(s.spin_until([&] { return own_item(*watcher_).has_value(); }, 5));
+        std::vector<std::string> appeared;  // every item name that got an owner
+        const guint subscription = g_dbus_connection_signal_subscribe(
+            bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus", nullptr,
+            G_DBUS_SIGNAL_FLAGS_NONE,
+            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+               gpointer names) {
+                const gchar* name = nullptr;
+                const gchar* new_owner = nullptr;
+                g_variant_get(parameters, "(&s&s&s)", &name, nullptr, &new_owner);
+                if (*new_owner && std::string_view(name).starts_with(sni::protocol::kItemNamePrefix))
+                    static_cast<std::vector<std::string>*>(names)->push_back(name);
+            },
+            &appeared, nullptr);
+
+        const std::string id = unique_app_id();
+        gchar* argv[] = {const_cast<gchar*>(CORVANE_SECOND_START), const_cast<gchar*>(id.c_str()), nullptr};
+        GPid child = 0;
+        GError* error = nullptr;
+        ASSERT_TRUE(g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &child, &error))
+            << (error ? error->message : "");
+        std::optional<int> status;
+        g_child_watch_add(child, [](GPid pid, gint wait_status, gpointer result) {
+            *static_cast<std::optional<int>*>(result) = wait_status;
+            g_spawn_close_pid(pid);
+        }, &status);
+        EXPECT_TRUE(s.spin_until([&] { return status.has_value(); }, 20));
+        if (!status) {
+            kill(child, SIGKILL);
+            s.spin_until([&] { return status.has_value(); }, 10);
+        }
+        // A call answered by the bus comes after every signal it sent before.
+        EXPECT_TRUE(host::call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId",
+                               nullptr));
+        s.spin_until([] { return false; }, 0.3);
+        g_dbus_connection_signal_unsubscribe(bus, subscription);
+
+        const std::string second = std::string(sni::protocol::kItemNamePrefix) + "-" + std::to_string(child) + "-";
+        for (const std::string& name : appeared) EXPECT_FALSE(name.starts_with(second)) << name;
+        EXPECT_EQ(own_items(*watcher_).size(), 1u);
+        s.app().exit(0);
+    });
+    EXPECT_EQ(code, 0);
+}
+
 // The labels of the top level of a tray menu, as GetLayout gives them.
 std::vector<std::string> layout_labels(GDBusConnection* bus, const std::string& item, std::vector<int>* ids = nullptr) {
     const auto reply = host::call(bus, item, sni::protocol::kMenuPath, sni::protocol::kMenuInterface, "GetLayout",
@@ -188,6 +239,14 @@ TEST_F(Tray, APageMenuIsReadableOverTheBusFollowsChangesAndReportsClicks) {
         EXPECT_EQ(menu_path(bus, item), sni::protocol::kNoMenuPath);
         EXPECT_FALSE(host::call(bus, item, sni::protocol::kMenuPath, sni::protocol::kMenuInterface, "GetLayout",
                                 g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0))));
+
+        // An icon made with its menu gets it once the icon is on the desktop.
+        EXPECT_EQ(s.call(invoke_script("plugin:tray|new", "{id: 'with-menu', menu: window.__tray.menu}")),
+                  "resolved:\"with-menu\"");
+        ASSERT_TRUE(s.spin_until([&] { return own_items(*watcher_).size() == 2; }, 5));
+        const std::string with_menu = own_items(*watcher_).back();
+        EXPECT_EQ(menu_path(bus, with_menu), sni::protocol::kMenuPath);
+        EXPECT_EQ(layout_labels(bus, with_menu), (std::vector<std::string>{"Show the till", "<separator>", "Quit"}));
         s.app().exit(0);
     });
     EXPECT_EQ(code, 0);

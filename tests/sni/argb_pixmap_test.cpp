@@ -96,34 +96,68 @@ TEST(Downscale, KeepsWhereThingsAre) {
     EXPECT_EQ(pixel(pixmap, 31, 31), (Argb{255, 0, 0, 255}));
 }
 
-TEST(IconPixmaps, OfferTheImageAndEverySmallerStandardSize) {
+TEST(IconPixmaps, OfferTheSizesPanelsDrawAndTheImageItselfOnlyWhenSmall) {
+    using Sizes = std::vector<std::pair<std::int32_t, std::int32_t>>;
     struct Case {
         std::uint32_t width;
         std::uint32_t height;
-        std::vector<std::pair<std::int32_t, std::int32_t>> sizes;
+        Sizes sizes;
     };
     const Case cases[] = {
-        {1024, 1024, {{1024, 1024}, {64, 64}, {32, 32}, {22, 22}}},
-        {40, 30, {{40, 30}, {32, 24}, {22, 17}}},
-        {22, 22, {{22, 22}}},
+        {1024, 1024, {{64, 64}, {48, 48}, {32, 32}, {24, 24}, {22, 22}, {16, 16}}},
+        {200, 100, {{64, 32}, {48, 24}, {32, 16}, {24, 12}, {22, 11}, {16, 8}}},
+        {100, 100, {{64, 64}, {48, 48}, {32, 32}, {24, 24}, {22, 22}, {16, 16}}},
+        {64, 64, {{64, 64}, {48, 48}, {32, 32}, {24, 24}, {22, 22}, {16, 16}}},
+        {40, 30, {{40, 30}, {32, 24}, {24, 18}, {22, 17}, {16, 12}}},
+        {22, 22, {{22, 22}, {16, 16}}},
         {16, 16, {{16, 16}}},
+        {8, 4, {{8, 4}}},
     };
+    const Rgba colour{1, 2, 3, 255};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        const Pixels source = Pixels::filled(c.width, c.height, [](auto, auto) { return Rgba{1, 2, 3, 255}; });
+        const Pixels source = Pixels::filled(c.width, c.height, [&](auto, auto) { return colour; });
         auto pixmaps = make_icon_pixmaps(source.image());
         ASSERT_TRUE(pixmaps) << pixmaps.error();
-        std::vector<std::pair<std::int32_t, std::int32_t>> sizes;
-        for (const ArgbPixmap& p : *pixmaps) sizes.emplace_back(p.width, p.height);
+        Sizes sizes;
+        for (const ArgbPixmap& p : *pixmaps) {
+            sizes.emplace_back(p.width, p.height);
+            ASSERT_EQ(p.argb.size(), std::size_t(p.width * p.height * 4));
+            for (std::int32_t y = 0; y < p.height; ++y)
+                for (std::int32_t x = 0; x < p.width; ++x)
+                    ASSERT_EQ(pixel(p, x, y), (Argb{255, 1, 2, 3})) << p.width << " px copy at " << x << "," << y;
+        }
         EXPECT_EQ(sizes, c.sizes);
-        EXPECT_EQ(pixmaps->front().argb, to_argb(source.image()).argb);
     }
 }
 
-TEST(IconPixmaps, RefuseImagesThatCannotBeSent) {
+TEST(IconPixmaps, ALargeImageKeepsWhereThingsAreInEveryCopy) {
+    // Large images go through a smaller copy first; a mirrored, transposed
+    // or shifted one shows at the corners and across the middle.
+    const Pixels source = Pixels::filled(1024, 512, [](std::uint32_t x, std::uint32_t y) -> Rgba {
+        if (y < 256) return x < 512 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
+        return x < 512 ? Rgba{0, 255, 0, 255} : Rgba{0, 0, 0, 0};
+    });
+    auto pixmaps = make_icon_pixmaps(source.image());
+    ASSERT_TRUE(pixmaps) << pixmaps.error();
+    ASSERT_EQ(pixmaps->size(), std::size(kIconSides));
+    for (const ArgbPixmap& p : *pixmaps) {
+        SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height));
+        ASSERT_EQ(p.width, 2 * p.height);
+        // The middle of each quarter, well away from where colours meet.
+        const std::int32_t left = p.width / 4, right = p.width * 3 / 4;
+        const std::int32_t top = p.height / 4, bottom = p.height * 3 / 4;
+        EXPECT_EQ(pixel(p, left, top), (Argb{255, 255, 0, 0}));
+        EXPECT_EQ(pixel(p, right, top), (Argb{255, 0, 0, 255}));
+        EXPECT_EQ(pixel(p, left, bottom), (Argb{255, 0, 255, 0}));
+        EXPECT_EQ(pixel(p, right, bottom), (Argb{0, 0, 0, 0}));
+        EXPECT_EQ(pixel(p, 0, 0), (Argb{255, 255, 0, 0}));
+        EXPECT_EQ(pixel(p, p.width - 1, p.height - 1), (Argb{0, 0, 0, 0}));
+    }
+}
+
+TEST(IconPixmaps, RefuseImagesWhosePixelsDoNotMatchTheirSize) {
     const std::vector<std::uint8_t> sixteen(16);
-    // 3000 by 3000 pixels exceed what one bus array may carry with its copies.
-    const std::vector<std::uint8_t> huge(std::size_t{3000} * 3000 * 4);
     struct Case {
         const char* what;
         config::RgbaImage image;
@@ -134,7 +168,6 @@ TEST(IconPixmaps, RefuseImagesThatCannotBeSent) {
         {"no height", {4, 0, sixteen}},
         {"fewer bytes than pixels", {4, 4, sixteen}},
         {"more bytes than pixels", {1, 1, sixteen}},
-        {"too large for the bus", {3000, 3000, huge}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 #include "shell/platform/sni/status_notifier_item.hpp"
 
 #include "config/tray_icon.hpp"
+#include "shell/platform/sni/argb_pixmap.hpp"
 #include "shell/platform/sni/item_protocol.hpp"
 #include "tests/sni/bus_test_support.hpp"
 #include "tests/sni/fake_watcher.hpp"
@@ -112,22 +113,22 @@ TEST_F(ItemOnBus, CompiledInTrayIconReachesTheHostThroughTheRegisteredName) {
     ASSERT_TRUE(is_menu) << is_menu.error();
     EXPECT_FALSE(g_variant_get_boolean(is_menu->get()));
 
+    // What a host reads is the copies made for panels, never the 1024-pixel
+    // image itself (4 MiB on every read).
     auto pixmaps = read("IconPixmap");
     ASSERT_TRUE(pixmaps) << pixmaps.error();
+    EXPECT_LT(g_variant_get_size(pixmaps->get()), std::size_t{64 * 1024});
     const auto offered = read_pixmaps(pixmaps->get());
-    ASSERT_FALSE(offered.empty());
-    EXPECT_EQ(offered[0].width, 1024);
-    EXPECT_EQ(offered[0].height, 1024);
-    ASSERT_EQ(offered[0].bytes.size(), image.pixels.size());
-    const std::size_t centre = (512u * 1024u + 512u) * 4u;
-    EXPECT_EQ(offered[0].bytes[centre], image.pixels[centre + 3]);
-    EXPECT_EQ(offered[0].bytes[centre + 1], image.pixels[centre]);
-    EXPECT_EQ(offered[0].bytes[centre + 2], image.pixels[centre + 1]);
-    EXPECT_EQ(offered[0].bytes[centre + 3], image.pixels[centre + 2]);
-    for (std::size_t i = 1; i < offered.size(); ++i) {
-        EXPECT_LE(offered[i].width, 64) << "small copies spare the host the full image";
+    const auto made = make_icon_pixmaps(image);
+    ASSERT_TRUE(made) << made.error();
+    ASSERT_EQ(offered.size(), made->size());
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        SCOPED_TRACE(offered[i].width);
+        EXPECT_EQ(offered[i].width, (*made)[i].width);
+        EXPECT_EQ(offered[i].height, (*made)[i].height);
+        EXPECT_EQ(offered[i].bytes, (*made)[i].argb);
     }
-    EXPECT_GT(offered.size(), 1u);
+    EXPECT_EQ(offered.front().width, kIconSides[0]);
 }
 
 TEST_F(ItemOnBus, IconPixmapCarriesEachPixelAsArgbInNetworkOrder) {
@@ -138,10 +139,10 @@ TEST_F(ItemOnBus, IconPixmapCarriesEachPixelAsArgbInNetworkOrder) {
     auto pixmaps = property("IconPixmap");
     ASSERT_TRUE(pixmaps) << pixmaps.error();
     const auto offered = read_pixmaps(pixmaps->get());
-    ASSERT_EQ(offered.size(), 3u);
+    ASSERT_EQ(offered.size(), 5u);
     EXPECT_EQ(std::make_pair(offered[0].width, offered[0].height), std::make_pair(40, 30));
     EXPECT_EQ(std::make_pair(offered[1].width, offered[1].height), std::make_pair(32, 24));
-    EXPECT_EQ(std::make_pair(offered[2].width, offered[2].height), std::make_pair(22, 17));
+    EXPECT_EQ(std::make_pair(offered[4].width, offered[4].height), std::make_pair(16, 12));
     for (const auto& pixmap : offered) {
         EXPECT_EQ(pixmap.bytes.size(), std::size_t(pixmap.width * pixmap.height * 4));
     }

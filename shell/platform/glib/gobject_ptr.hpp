@@ -52,6 +52,14 @@ void unref_object(T* object) {
 }
 inline void free_error(GError* error) { g_error_free(error); }
 inline void free_chars(char* text) { g_free(text); }
+inline void close_connection(GDBusConnection* connection) {
+    g_dbus_connection_close_sync(connection, nullptr, nullptr);
+    g_object_unref(connection);
+}
+inline void call_off(GCancellable* cancellable) {
+    g_cancellable_cancel(cancellable);
+    g_object_unref(cancellable);
+}
 // Detached from its main context and released: it never fires afterwards.
 inline void drop_source(GSource* source) {
     g_source_destroy(source);
@@ -76,6 +84,12 @@ using BytesPtr = GRef<GBytes, g_bytes_unref>;
 using CharsPtr = GRef<char, detail::free_chars>;
 // An attached source (a timer, say) that goes when its holder goes.
 using SourcePtr = GRef<GSource, detail::drop_source>;
+
+// A bus connection of our own, closed (not only let go) when the handle goes.
+using ClosingConnectionPtr = GRef<GDBusConnection, detail::close_connection>;
+// The cancellable of an operation under way, which is called off when the
+// handle goes.
+using CallingOffPtr = GRef<GCancellable, detail::call_off>;
 
 // Keeps a GVariant whether or not it arrived floating.
 inline VariantPtr keep(GVariant* value) { return VariantPtr::adopt(g_variant_ref_sink(value)); }

@@ -83,9 +83,10 @@ ShellApp::ShellApp(config::AppContext context, AppParts parts, CoreGroups groups
         context_.trayImage.value_or(config::RgbaImage{}), [this] { present_main_window(); },
         [this](const std::shared_ptr<MenuNode>& item) { menus_->activate(item); },
         [this](PredefinedItem item) { return menus_->carries_out(item); });
+    // Recorded now, put on the desktop once the main window's page loads. A
+    // desktop without a session bus has no tray either; the program runs all
+    // the same, reachable through a second start or Ctrl+Q.
     if (context_.config.trayIcon) {
-        // A desktop without a session bus has no tray either; the program
-        // runs all the same, reachable through a second start or Ctrl+Q.
         if (auto added = trays_->add(TrayIconRecord(*context_.config.trayIcon), std::nullopt); !added)
             std::fprintf(stderr, "no tray icon: %s\n", added.error().c_str());
     }
@@ -148,6 +149,8 @@ void ShellApp::become_ready() {
         if (!definition.create) continue;
         if (auto created = create_window(definition); !created) fail_setup(created.error());
     }
+    // Only now: nothing of the tray's bus work may hold up the first page.
+    trays_->connect_to_desktop();
     context_.assets->prepare();
     // Out of its slot first, so that nothing can ever call it a second time.
     SetupHook setup = std::exchange(parts_.setup_hook, nullptr);
