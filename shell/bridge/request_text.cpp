@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "shell/bridge/simd_json_reader.hpp"
 
 namespace corvane::shell {
 namespace {
@@ -54,7 +53,12 @@ RequestText split_request_text(std::string_view text) {
 }
 
 Expected<Json> parse_arguments(std::string_view text) {
-    if (auto fast = read_json_with_simdjson(text, kMaxArgumentDepth)) return std::move(*fast);
+    SimdJsonReader reader;
+    return parse_arguments(text, reader);
+}
+
+Expected<Json> parse_arguments(std::string_view text, SimdJsonReader& reader) {
+    if (auto fast = reader.read(text, kMaxArgumentDepth)) return std::move(*fast);
     // Everything the fast road does not answer, errors included, is nlohmann's
     // to decide, so the accepted set and the error texts stay its own.
     Json value;

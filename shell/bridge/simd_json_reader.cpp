@@ -2,8 +2,10 @@
 
 #include <simdjson.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace corvane::shell {
 namespace {
@@ -85,15 +87,33 @@ private:
 
 }  // namespace
 
-std::optional<Json> read_json_with_simdjson(std::string_view text, std::size_t max_depth) {
+// Texts above this size get buffers of their own, given back after the
+// parse, so that one huge request does not keep its memory for good.
+constexpr std::size_t kKeptCapacity = std::size_t{4} << 20;
+
+struct SimdJsonReader::Buffers {
     dom::parser parser;
+    std::vector<char> padded;
+};
+
+SimdJsonReader::SimdJsonReader() : buffers_(std::make_unique<Buffers>()) {}
+SimdJsonReader::~SimdJsonReader() = default;
+
+std::optional<Json> SimdJsonReader::read(std::string_view text, std::size_t max_depth) {
+    std::unique_ptr<Buffers> one_off;
+    Buffers& buffers = text.size() <= kKeptCapacity ? *buffers_ : *(one_off = std::make_unique<Buffers>());
     // simdjson's own bound, one past ours, keeps its stack small; the exact
     // bound is checked while converting.
-    if (parser.allocate(text.size(), max_depth + 1) != simdjson::SUCCESS) return std::nullopt;
+    if (buffers.parser.capacity() < text.size() || buffers.parser.max_depth() != max_depth + 1) {
+        if (buffers.parser.allocate(text.size(), max_depth + 1) != simdjson::SUCCESS) return std::nullopt;
+    }
     // The parser reads ahead of the text's end: the padded copy gives it room.
-    const simdjson::padded_string padded(text.data(), text.size());
+    buffers.padded.resize(text.size() + simdjson::SIMDJSON_PADDING);
+    std::memcpy(buffers.padded.data(), text.data(), text.size());
+    std::memset(buffers.padded.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
     dom::element root;
-    if (parser.parse(padded).get(root) != simdjson::SUCCESS) return std::nullopt;
+    if (buffers.parser.parse(buffers.padded.data(), text.size(), false).get(root) != simdjson::SUCCESS)
+        return std::nullopt;
     Json value;
     Converter converter(text, max_depth);
     if (!converter.convert(root, value, 0)) return std::nullopt;

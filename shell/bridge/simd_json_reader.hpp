@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -11,13 +12,28 @@
 
 namespace corvane::shell {
 
-// The value nlohmann's parser would give for `text`, with the same types
-// (integer, unsigned, floating) throughout, or none. None covers everything
-// this road cannot answer exactly: text simdjson refuses (including what
-// nlohmann would accept, such as integers beyond 64 bits), nesting deeper
-// than max_depth, and a negative zero integer, which simdjson's document
-// cannot tell apart from zero. The caller then asks nlohmann, whose answer
-// (and error text) stays the reference.
-std::optional<Json> read_json_with_simdjson(std::string_view text, std::size_t max_depth);
+class SimdJsonReader {
+public:
+    SimdJsonReader();
+    ~SimdJsonReader();
+    SimdJsonReader(const SimdJsonReader&) = delete;
+    SimdJsonReader& operator=(const SimdJsonReader&) = delete;
+
+    // The value nlohmann's parser would give for `text`, with the same types
+    // (integer, unsigned, floating) throughout, or none. None covers all
+    // this road cannot answer exactly: text simdjson refuses (including what
+    // nlohmann would accept, such as integers beyond 64 bits), nesting deeper
+    // than max_depth, and a negative zero integer, which simdjson's document
+    // cannot tell apart from zero. The caller then asks nlohmann, whose
+    // answer (and error text) stays the reference.
+    std::optional<Json> read(std::string_view text, std::size_t max_depth);
+
+private:
+    // The parser's buffers and the padded copy of the text, kept from one
+    // request to the next: memory the system hands out fresh costs a page
+    // fault per page, which for a large request is more than the parse.
+    struct Buffers;
+    std::unique_ptr<Buffers> buffers_;
+};
 
 }  // namespace corvane::shell

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (const auto arguments = shell::split_request_text(text).arguments) {
-        if (const auto fast = shell::read_json_with_simdjson(*arguments, shell::kMaxArgumentDepth)) {
+        if (const auto fast = shell::SimdJsonReader().read(*arguments, shell::kMaxArgumentDepth)) {
             const shell::Json reference = shell::Json::parse(*arguments, nullptr, false);
             if (reference.is_discarded() || !shell::testing::identical_json(*fast, reference)) {
                 std::fprintf(stderr, "simdjson read arguments that nlohmann reads otherwise (or refuses)\n");

@@ -84,10 +84,13 @@ TEST(RequestText, ReadsArgumentsAsNlohmannDoes) {
         {nested(200000, '[', ']'), false, true},
         {std::string(200000, '['), false, true},
     };
+    // One reader for every case, as the bridge keeps one: nothing of one
+    // text may stay behind for the next.
+    SimdJsonReader reader;
     for (const auto& c : cases) {
         const std::string shown = c.text.substr(0, 80);
-        const auto got = parse_arguments(c.text);
-        EXPECT_EQ(read_json_with_simdjson(c.text, kMaxArgumentDepth).has_value(), c.fast) << shown;
+        const auto got = parse_arguments(c.text, reader);
+        EXPECT_EQ(reader.read(c.text, kMaxArgumentDepth).has_value(), c.fast) << shown;
 
         if (c.too_deep) {
             ASSERT_FALSE(got) << shown;
