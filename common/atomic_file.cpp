@@ -5,66 +5,88 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <random>
+#include <utility>
+
+#include "common/unique_fd.hpp"
 
 namespace corvane {
 namespace {
 
-Error system_error(const std::string& what, const std::string& path) {
-    return make_error(what + " " + path + ": " + std::strerror(errno));
+constexpr int kTemporaryNameAttempts = 16;
+
+std::string temporary_name() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::string name = ".corvane-write-";
+    for (int i = 0; i < 12; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    return name;
 }
 
-// Removes the temporary file unless it was renamed into place.
+bool write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// A temporary file that is removed unless it was renamed into place.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    TemporaryFile(int folder, std::string name, UniqueFd fd) : folder_(folder), name_(std::move(name)), fd_(std::move(fd)) {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!kept_) ::unlink(path_.c_str());
+        fd_.reset();
+        if (!kept_) ::unlinkat(folder_, name_.c_str(), 0);
     }
-    int fd() const { return fd_; }
-    const std::string& path() const { return path_; }
-    void adopt(int fd) { fd_ = fd; }
-    Expected<void> close() {
-        const int fd = std::exchange(fd_, -1);
-        if (::close(fd) != 0) return system_error("cannot close", path_);
-        return {};
+    int fd() const { return fd_.get(); }
+    // Closed first: a close can report a failed write-back.
+    bool rename_to(const std::string& target) {
+        if (::close(fd_.release()) != 0) return false;
+        kept_ = ::renameat(folder_, name_.c_str(), folder_, target.c_str()) == 0;
+        return kept_;
     }
-    void keep() { kept_ = true; }
 
 private:
-    std::string path_;
-    int fd_ = -1;
+    int folder_;
+    std::string name_;
+    UniqueFd fd_;
     bool kept_ = false;
 };
 
 }  // namespace
 
-Expected<void> write_file_atomically(const std::string& path, std::string_view content, unsigned mode) {
-    std::vector<char> name(path.begin(), path.end());
-    const std::string suffix = ".XXXXXX";
-    name.insert(name.end(), suffix.begin(), suffix.end());
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return system_error("cannot create a temporary file beside", path);
-    TemporaryFile temporary(name.data());
-    temporary.adopt(fd);
-    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) return system_error("cannot set the mode of", temporary.path());
-
-    for (std::size_t written = 0; written < content.size();) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return system_error("cannot write", temporary.path());
-        written += static_cast<std::size_t>(n);
+int replace_file_at(int folder, const std::string& name, std::string_view content, std::optional<unsigned> mode) {
+    const auto create_mode = static_cast<mode_t>(mode.value_or(0666));
+    std::optional<TemporaryFile> temporary;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && !temporary; ++attempt) {
+        std::string candidate = temporary_name();
+        UniqueFd fd(::openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, create_mode));
+        if (fd) temporary.emplace(folder, std::move(candidate), std::move(fd));
+        else if (errno != EEXIST) return errno;
     }
-    if (::fsync(fd) != 0) return system_error("cannot flush", temporary.path());
-    if (auto closed = temporary.close(); !closed) return closed;
-    if (::rename(temporary.path().c_str(), path.c_str()) != 0) return system_error("cannot replace", path);
-    temporary.keep();
+    if (!temporary) return EEXIST;
+    // The umask narrows what openat gave; a mode asked for holds as it is.
+    if (mode && ::fchmod(temporary->fd(), create_mode) != 0) return errno;
+    if (!write_all(temporary->fd(), content) || ::fsync(temporary->fd()) != 0) return errno;
+    if (!temporary->rename_to(name)) return errno;
+    return 0;
+}
+
+Expected<void> write_file_atomically(const std::string& path, std::string_view content, unsigned mode) {
+    const auto slash = path.rfind('/');
+    const std::string folder_path = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const UniqueFd folder(::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int failure = folder ? replace_file_at(folder.get(), name, content, mode) : errno;
+    if (failure != 0) return make_error("cannot write " + path + ": " + std::strerror(failure));
     return {};
 }
 

@@ -22,6 +22,8 @@ public:
 
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
+    // Hands the descriptor over; this no longer closes it.
+    int release() { return std::exchange(fd_, -1); }
     void reset(int fd = -1) {
         // close() is not retried on EINTR: on Linux the descriptor is gone anyway.
         if (fd_ >= 0) ::close(fd_);

@@ -78,6 +78,13 @@ Expected<std::vector<std::uint8_t>> read_bytes_arg(const Request& request, std::
     return bytes;
 }
 
+Expected<bool> read_bool_arg(const Request& request, std::string_view key) {
+    auto value = find_arg(request, key);
+    if (!value) return value.failure();
+    if (!*value || !(*value)->is_boolean()) return argument_error(request, key, "expected a boolean");
+    return (*value)->get<bool>();
+}
+
 Expected<std::uint32_t> read_unsigned_arg(const Request& request, std::string_view key) {
     auto value = find_arg(request, key);
     if (!value) return value.failure();

@@ -45,6 +45,8 @@ Expected<std::optional<std::string>> read_optional_string_arg(const Request& req
 Expected<std::optional<Json>> read_json_arg(const Request& request, std::string_view key);
 // Bytes: the raw payload when the page sent one, else an array of 0-255 under the key.
 Expected<std::vector<std::uint8_t>> read_bytes_arg(const Request& request, std::string_view key);
+// A required true or false.
+Expected<bool> read_bool_arg(const Request& request, std::string_view key);
 // A required whole number from 0 to 2^32 - 1.
 Expected<std::uint32_t> read_unsigned_arg(const Request& request, std::string_view key);
 // The same error for readers of other shapes, so every argument fault reads alike.

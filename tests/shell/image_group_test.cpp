@@ -2,6 +2,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,6 +142,19 @@ TEST_F(ImageGroupTest, RefusesImagesThatDoNotAddUp) {
         EXPECT_FALSE(outcome.answer->ok) << row.command << " " << row.args;
         EXPECT_NE(outcome.error().find(row.part), std::string::npos) << outcome.error();
     }
+}
+
+// Refused from the header: the 1.6 GB of pixels it announces are never made.
+TEST_F(ImageGroupTest, AnOversizedImageIsRefusedBeforeItsPixelsAreMade) {
+    const auto peak_kib = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    const long before = peak_kib();
+    const auto outcome = call_group(*image, app, "from_bytes", {{"bytes", png_header(20000, 20000)}});
+    EXPECT_NE(outcome.error().find("too large"), std::string::npos) << outcome.error();
+    EXPECT_LT(peak_kib() - before, 256 * 1024);
 }
 
 TEST_F(ImageGroupTest, AResourceBelongsToItsWebViewUntilClosed) {

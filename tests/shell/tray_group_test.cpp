@@ -204,7 +204,7 @@ TEST_F(TrayGroupTest, CommandsOnAnItemRefuseUnknownIdsAndBadArguments) {
         {"set_temp_dir_path", {{"id", "nope"}}, "no tray icon with id nope"},
         {"set_menu", {{"id", "nope"}}, "no tray icon with id nope"},
         {"get_by_id", Json::object(), "invalid argument `id` for command `plugin:tray|get_by_id`: missing required key"},
-        {"set_visible", {{"id", "main"}, {"visible", "yes"}}, "invalid argument `visible`"},
+        {"set_visible", {{"id", "main"}, {"visible", "yes"}}, "invalid argument `visible` for command `plugin:tray|set_visible`: expected a boolean"},
         {"set_icon_as_template", {{"id", "main"}}, "invalid argument `asTemplate`"},
         {"set_tooltip", {{"id", "main"}, {"tooltip", 3}}, "invalid argument `tooltip`"},
         {"set_menu", {{"id", "main"}, {"menu", {{"items", Json::array()}}}}, "expected a menu resource id"},

@@ -26,13 +26,6 @@
 namespace corvane::shell {
 namespace {
 
-Expected<bool> read_bool(const Request& request, std::string_view key) {
-    auto value = read_json_arg(request, key);
-    if (!value) return value.failure();
-    if (!value->has_value() || !(*value)->is_boolean()) return argument_error(request, key, "expected a boolean");
-    return (*value)->get<bool>();
-}
-
 Expected<std::size_t> read_position(const Request& request) {
     auto position = read_unsigned_arg(request, "position");
     if (!position) return position.failure();
@@ -118,13 +111,13 @@ private:
         options.text = text->value_or(options.predefined ? predefined_item_text(*options.predefined, app.context().package.name) : "");
         if (auto enabled = read_json_arg(request, "enabled"); !enabled) return enabled.failure();
         else if (enabled->has_value()) {
-            auto value = read_bool(request, "enabled");
+            auto value = read_bool_arg(request, "enabled");
             if (!value) return value.failure();
             options.enabled = *value;
         }
         if (auto checked = read_json_arg(request, "checked"); !checked) return checked.failure();
         else if (checked->has_value()) {
-            auto value = read_bool(request, "checked");
+            auto value = read_bool_arg(request, "checked");
             if (!value) return value.failure();
             options.checked = *value;
         }
@@ -235,7 +228,7 @@ private:
         }))
         .on("is_enabled", on_node([](const Request&, AppHandle&, MenuNode& m) -> Expected<Json> { return Json(m.enabled()); }))
         .on("set_enabled", on_node([](const Request& r, AppHandle&, MenuNode& m) -> Expected<Json> {
-            auto enabled = read_bool(r, "enabled");
+            auto enabled = read_bool_arg(r, "enabled");
             if (!enabled) return enabled.failure();
             m.set_enabled(*enabled);
             return Json(nullptr);
@@ -245,7 +238,7 @@ private:
             return Json(m.checked());
         }))
         .on("set_checked", on_node([](const Request& r, AppHandle&, MenuNode& m) -> Expected<Json> {
-            auto checked = read_bool(r, "checked");
+            auto checked = read_bool_arg(r, "checked");
             if (!checked) return checked.failure();
             return null_after(m.set_checked(*checked));
         }))

@@ -46,13 +46,6 @@ Expected<Image> pixels_icon(const Request& request, std::string_view key, const 
 // A command on an existing tray icon, named by `id`.
 using IconCommand = std::function<Expected<void>(const Request&, AppHandle&, TrayRegistry&, TrayIconRecord&)>;
 
-Expected<bool> read_bool(const Request& request, std::string_view key) {
-    auto value = read_json_arg(request, key);
-    if (!value) return value.failure();
-    if (!value->has_value() || !(*value)->is_boolean()) return argument_error(request, key, "expected a boolean");
-    return (*value)->get<bool>();
-}
-
 // A menu of the menu group, or none for a missing key or null.
 Expected<std::shared_ptr<MenuNode>> read_menu(const Request& request, AppHandle& app) {
     auto menu = read_json_arg(request, "menu");
@@ -106,7 +99,7 @@ CommandTable::Answering on_icon(IconCommand run) {
 template <class Set>
 CommandTable::Answering recording_bool(const char* key, Set set) {
     return on_icon([key, set](const Request& request, AppHandle&, TrayRegistry&, TrayIconRecord& record) -> Expected<void> {
-        auto value = read_bool(request, key);
+        auto value = read_bool_arg(request, key);
         if (!value) return value.failure();
         (record.*set)(*value);
         return {};
@@ -185,14 +178,14 @@ private:
             return trays.set_icon(record.id(), *icon);
         }))
         .on("set_visible", on_icon([](const Request& request, AppHandle&, TrayRegistry& trays, TrayIconRecord& record) -> Expected<void> {
-            auto visible = read_bool(request, "visible");
+            auto visible = read_bool_arg(request, "visible");
             if (!visible) return visible.failure();
             trays.set_visible(record.id(), *visible);
             return {};
         }))
         .on("set_icon_as_template", recording_bool("asTemplate", &TrayIconRecord::set_icon_as_template))
         .on("set_show_menu_on_left_click", on_icon([](const Request& request, AppHandle&, TrayRegistry& trays, TrayIconRecord& record) -> Expected<void> {
-            auto on_left = read_bool(request, "onLeft");
+            auto on_left = read_bool_arg(request, "onLeft");
             if (!on_left) return on_left.failure();
             trays.set_show_menu_on_left_click(record.id(), *on_left);
             return {};

@@ -12,11 +12,13 @@
 namespace corvane::shell {
 namespace {
 
-// Refuses an oversized image from its header, before its pixels are made.
+// Refuses an oversized image from its header, before its pixels are made: a
+// size of zero tells the format's loader to stop there. (Any other size only
+// scales the image once it has been decoded at its full size.)
 void check_size(GdkPixbufLoader* loader, int width, int height, gpointer too_large) {
     if (std::uint64_t(width) * std::uint64_t(height) > kMaxImagePixels) {
         *static_cast<bool*>(too_large) = true;
-        gdk_pixbuf_loader_set_size(loader, 1, 1);
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
     }
 }
 

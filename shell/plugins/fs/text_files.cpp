@@ -7,17 +7,15 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <random>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "common/atomic_file.hpp"
 #include "common/unique_fd.hpp"
 
 namespace corvane::shell::plugins {
 namespace {
-
-constexpr int kTemporaryNameAttempts = 16;
 
 Error forbidden(const std::string& shown) { return make_error(ErrorKind::forbidden, "forbidden path: " + shown); }
 
@@ -62,49 +60,6 @@ bool is_utf8(const std::string& text) {
         return false;
     }
 }
-
-bool write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-std::string temporary_name() {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    std::string name = ".corvane-write-";
-    for (int i = 0; i < 12; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-    return name;
-}
-
-// A temporary file that is removed unless it was renamed into place.
-class TemporaryFile {
-public:
-    TemporaryFile(int folder, std::string name, UniqueFd fd) : folder_(folder), name_(std::move(name)), fd_(std::move(fd)) {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        fd_.reset();
-        if (!kept_) ::unlinkat(folder_, name_.c_str(), 0);
-    }
-    int fd() const { return fd_.get(); }
-    bool rename_to(const std::string& target) {
-        kept_ = ::renameat(folder_, name_.c_str(), folder_, target.c_str()) == 0;
-        return kept_;
-    }
-
-private:
-    int folder_;
-    std::string name_;
-    UniqueFd fd_;
-    bool kept_ = false;
-};
 
 }  // namespace
 
@@ -161,29 +116,18 @@ Expected<void> write_text_atomically(const std::string& canonical, const std::st
     if (parent->name.empty()) return make_error(ErrorKind::argument, "not a regular file: " + shown);
     const int folder = parent->folder.get();
 
-    mode_t mode = 0666;  // narrowed by the umask for a new file
-    bool replacing = false;
+    std::optional<unsigned> mode;  // a file replaced keeps its mode
     struct stat status {};
     if (::fstatat(folder, parent->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(status.st_mode)) return forbidden(shown);
         if (!S_ISREG(status.st_mode)) return make_error(ErrorKind::argument, "not a regular file: " + shown);
         mode = status.st_mode & 07777;
-        replacing = true;
     } else if (errno != ENOENT) {
         return failed("write", shown, errno);
     }
 
-    std::optional<TemporaryFile> temporary;
-    for (int attempt = 0; attempt < kTemporaryNameAttempts && !temporary; ++attempt) {
-        std::string name = temporary_name();
-        UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-        if (fd) temporary.emplace(folder, std::move(name), std::move(fd));
-        else if (errno != EEXIST) return failed("write", shown, errno);
-    }
-    if (!temporary) return failed("write", shown, EEXIST);
-    if (replacing && ::fchmod(temporary->fd(), mode) != 0) return failed("write", shown, errno);
-    if (!write_all(temporary->fd(), text) || ::fsync(temporary->fd()) != 0) return failed("write", shown, errno);
-    if (!temporary->rename_to(parent->name)) return failed("write", shown, errno);
+    if (const int failure = replace_file_at(folder, parent->name, text, mode); failure != 0)
+        return failed("write", shown, failure);
     return {};
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "url/percent_encoding.hpp"
+
 namespace corvane::shell::plugins {
 namespace {
 
@@ -23,27 +25,6 @@ bool is_token(std::string_view text) { return !text.empty() && std::all_of(text.
 std::string lower(std::string_view text) {
     std::string out(text);
     for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::vector<std::uint8_t> percent_decode(std::string_view text) {
-    std::vector<std::uint8_t> out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-            out.push_back(static_cast<std::uint8_t>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(static_cast<std::uint8_t>(text[i]));
-        }
-    }
     return out;
 }
 
@@ -154,7 +135,8 @@ Expected<DataUrlBody> process_data_url(const url::Url& address) {
     const auto comma = input.find(',');
     if (comma == std::string_view::npos) return make_error(ErrorKind::argument, "malformed data: address: no comma");
     std::string mime(trim(input.substr(0, comma), is_ascii_whitespace));
-    std::vector<std::uint8_t> body = percent_decode(input.substr(comma + 1));
+    const std::string decoded = url::percent_decode(input.substr(comma + 1));
+    std::vector<std::uint8_t> body(decoded.begin(), decoded.end());
 
     // ";base64" at the end of the type, spaces allowed before it.
     std::string_view type_text = mime;
