@@ -7,7 +7,7 @@ packages=(
   # toolchain; clang and its sanitizer and libFuzzer runtimes for the fuzz targets
   build-essential cmake pkg-config clang libclang-rt-14-dev
   # libraries
-  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev nlohmann-json3-dev libbrotli-dev libssl-dev libpng-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev nlohmann-json3-dev libsimdjson-dev libbrotli-dev libssl-dev libpng-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # packaging and its checks: the Debian package's dependencies, the desktop

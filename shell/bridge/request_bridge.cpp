@@ -50,7 +50,7 @@ void RequestBridge::receive(const PageMessage& message, Responder::Sink reply) c
     request.command = std::move(command->get_ref<std::string&>());
     request.responder = std::move(responder);
     if (text.arguments) {
-        auto arguments = parse_arguments(*text.arguments);
+        auto arguments = parse_arguments(*text.arguments, reader_);
         if (!arguments)
             return request.responder.reject(make_error(
                 ErrorKind::argument, "invalid arguments for command `" + request.command + "`: " + arguments.error()));

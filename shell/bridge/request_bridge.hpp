@@ -10,6 +10,7 @@
 #include "shell/api/app_handle.hpp"
 #include "shell/bridge/command_router.hpp"
 #include "shell/bridge/drop_log.hpp"
+#include "shell/bridge/simd_json_reader.hpp"
 #include "shell/api/request.hpp"
 
 namespace corvane::shell {
@@ -59,6 +60,9 @@ private:
     const CommandRouter& router_;
     AppHandle& app_;
     mutable DropLog drops_;
+    // Buffers for reading arguments, reused by each request in turn: a
+    // command runs only once its arguments are read.
+    mutable SimdJsonReader reader_;
 };
 
 // The embedded bridge script with `key` in place of its placeholder.

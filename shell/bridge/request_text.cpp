@@ -2,6 +2,7 @@
 
 #include <string>
 
+
 namespace corvane::shell {
 namespace {
 
@@ -52,6 +53,14 @@ RequestText split_request_text(std::string_view text) {
 }
 
 Expected<Json> parse_arguments(std::string_view text) {
+    SimdJsonReader reader;
+    return parse_arguments(text, reader);
+}
+
+Expected<Json> parse_arguments(std::string_view text, SimdJsonReader& reader) {
+    if (auto fast = reader.read(text, kMaxArgumentDepth)) return std::move(*fast);
+    // Everything the fast road does not answer, errors included, is nlohmann's
+    // to decide, so the accepted set and the error texts stay its own.
     Json value;
     DepthBoundedBuilder builder(value);
     if (Json::sax_parse(text, &builder)) return value;

@@ -10,6 +10,7 @@
 
 #include "common/expected.hpp"
 #include "shell/api/responder.hpp"
+#include "shell/bridge/simd_json_reader.hpp"
 
 namespace corvane::shell {
 
@@ -27,6 +28,9 @@ RequestText split_request_text(std::string_view text);
 
 // The arguments, or the reason they cannot be read: not JSON, or nested
 // deeper than kMaxArgumentDepth.
+// The reader's buffers are reused from call to call; the overload without
+// one makes its own.
+Expected<Json> parse_arguments(std::string_view text, SimdJsonReader& reader);
 Expected<Json> parse_arguments(std::string_view text);
 
 }  // namespace corvane::shell

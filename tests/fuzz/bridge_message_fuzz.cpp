@@ -1,7 +1,9 @@
 // Any bytes as a page message, from the local page or a remote one, through
 // the real access tables to a router whose app handler answers every command.
 // Never crashes; a message with this run's key from the live document is
-// answered exactly once, and any other message never.
+// answered exactly once, and any other message never. Arguments that
+// simdjson's road reads must read the same, number kinds and all, with
+// nlohmann's parser.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +16,9 @@
 #include "generated/config/build_constants.hpp"
 #include "shell/bridge/request_bridge.hpp"
 #include "shell/bridge/request_text.hpp"
+#include "shell/bridge/simd_json_reader.hpp"
 #include "tests/shell/fake_app.hpp"
+#include "tests/shell/json_identity.hpp"
 
 namespace {
 
@@ -71,6 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (answers != (keyed ? 1 : 0)) {
             std::fprintf(stderr, "answered %d time(s), keyed %d\n", answers, static_cast<int>(keyed));
             std::abort();
+        }
+    }
+
+    if (const auto arguments = shell::split_request_text(text).arguments) {
+        if (const auto fast = shell::SimdJsonReader().read(*arguments, shell::kMaxArgumentDepth)) {
+            const shell::Json reference = shell::Json::parse(*arguments, nullptr, false);
+            if (reference.is_discarded() || !shell::testing::identical_json(*fast, reference)) {
+                std::fprintf(stderr, "simdjson read arguments that nlohmann reads otherwise (or refuses)\n");
+                std::abort();
+            }
         }
     }
     return 0;
