@@ -1,6 +1,7 @@
 // What the native end of the page bridge costs for one well-formed request
 // from the operator's page, routed to the application's own command. The
-// baseline parses the same message text, which every receive has to do.
+// baseline parses the same message text (its header line and its arguments),
+// which every receive has to do.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -28,9 +29,13 @@ std::string message_text(std::string_view command) {
 
 void BM_BaselineParseMessage(benchmark::State& state) {
     const std::string text = message_text("get_app_version");
+    const std::string_view whole(text);
+    const std::size_t line_end = whole.find('\n');
     for (auto _ : state) {
-        Json parsed = Json::parse(text);
-        benchmark::DoNotOptimize(parsed);
+        Json header = Json::parse(whole.substr(0, line_end));
+        Json arguments = Json::parse(whole.substr(line_end + 1));
+        benchmark::DoNotOptimize(header);
+        benchmark::DoNotOptimize(arguments);
     }
 }
 BENCHMARK(BM_BaselineParseMessage);
