@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/unique_fd.hpp"
+#include "common/write_all.hpp"
 
 namespace corvane {
 namespace {
@@ -22,18 +23,6 @@ std::string temporary_name() {
     std::string name = ".corvane-write-";
     for (int i = 0; i < 12; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
     return name;
-}
-
-bool write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 // A temporary file that is removed unless it was renamed into place.
