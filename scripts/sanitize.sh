@@ -32,8 +32,10 @@ run_areas() {
   for area in "$@"; do
     echo "== tests/$area"
     if [ "$area" = browser ]; then
+      # Each one starts a web and a network process beside its own slowed,
+      # instrumented one: half as many at once as there are cores.
       ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} ctest --test-dir "$build_dir/tests/$area" \
-        --output-on-failure -j "${JOBS:-4}" || failed=1
+        --output-on-failure -j "$(( (${JOBS:-4} + 1) / 2 ))" || failed=1
     else
       ctest --test-dir "$build_dir/tests/$area" --output-on-failure -j "${JOBS:-4}" || failed=1
     fi

@@ -60,6 +60,9 @@ TEST(PageBounds, AnImageFromAPathThatIsNoRegularFileIsRefusedAtOnce) {
 // lines a second and counts of the rest, which add up to every message.
 TEST(PageBounds, AFloodOfKeylessMessagesWritesAFewLinesASecond) {
     constexpr int kMessages = 20000;
+    // A second or two on a quiet machine; far more under the sanitizers with
+    // other browser tests beside it.
+    constexpr double kFloodSeconds = 30;
     Probe probe;
     gint64 started = 0;
     gint64 ended = 0;
@@ -71,7 +74,8 @@ TEST(PageBounds, AFloodOfKeylessMessagesWritesAFewLinesASecond) {
           const handler = window.webkit.messageHandlers.corvane;
           for (let i = 0; i < )" + std::to_string(kMessages) + R"(; ++i) handler.postMessage('{"cmd": "x"}');
           // The last one is keyed, so its answer shows that all before it arrived.
-          return JSON.stringify(await window.__corvane.invoke('test_echo', {done: true}));)"),
+          return JSON.stringify(await window.__corvane.invoke('test_echo', {done: true}));)",
+                         kFloodSeconds),
                   R"({"done":true})");
         ended = g_get_monotonic_time();
         s.app().exit(0);

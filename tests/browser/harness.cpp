@@ -118,7 +118,7 @@ bool Session::load(const std::string& uri) {
     return ok;
 }
 
-std::optional<std::string> Session::call(const std::string& body) {
+std::optional<std::string> Session::call(const std::string& body, double seconds) {
     struct Outcome {
         bool done = false;
         std::optional<std::string> text;
@@ -143,7 +143,7 @@ std::optional<std::string> Session::call(const std::string& body) {
         &outcome);
     // The callback writes into `outcome`, so wait for it even past the
     // deadline's failure report; WebKit always completes the call.
-    if (!spin_until([&] { return outcome.done; }))
+    if (!spin_until([&] { return outcome.done; }, seconds))
         ADD_FAILURE() << "page script did not finish in time: " << body;
     spin_until([&] { return outcome.done; }, 30);
     return outcome.text;

@@ -28,7 +28,7 @@ public:
     bool load(const std::string& uri);
     // Runs an async function body in the page and gives its result as text;
     // nothing when it threw or did not finish in time.
-    std::optional<std::string> call(const std::string& body);
+    std::optional<std::string> call(const std::string& body, double seconds = 10);
 
     // Navigations of the main view to anything but the local scheme or a
     // loopback page, in order. They are cancelled: the start page forwards to
