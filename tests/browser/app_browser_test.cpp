@@ -73,7 +73,7 @@ TEST(App, TheWebViewFillsTheWindowAtItsSizeAndNeverShrinksBelowTheLeast) {
 TEST(App, ACancelledCloseKeepsTheWindowAndItsPageHidden) {
     Probe probe;
     run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.load(kStartPage));
         ASSERT_TRUE(s.call("window.marker = 'still here'; return 'set';"));
         gtk_window_close(gtk::gtk_window_of(s.main()));
         EXPECT_TRUE(s.spin_until([&] { return saw(probe, WindowEventKind::CloseRequested); }, 5));
@@ -89,7 +89,7 @@ TEST(App, AnUncancelledCloseDestroysTheWindowAndDropsItsLateAnswers) {
     Probe probe;
     probe.cancel_close = false;
     run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.load(kStartPage));
         ASSERT_TRUE(s.call("window.__corvane.invoke('test_hold'); return 'sent';"));
         ASSERT_TRUE(s.spin_until([&] { return probe.held.has_value(); }, 5));
         gtk_window_close(gtk::gtk_window_of(s.main()));
@@ -105,7 +105,7 @@ TEST(App, AnUncancelledCloseDestroysTheWindowAndDropsItsLateAnswers) {
 TEST(App, RunReturnsTheExitCodeThePageAskedFor) {
     Probe probe;
     const int code = run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.load(kStartPage));
         s.call("await window.__corvane.invoke('test_exit', {code: 7}); return 'asked';");
     });
     EXPECT_EQ(code, 7);

@@ -16,7 +16,6 @@
 namespace corvane::shell::testing {
 namespace {
 
-constexpr char kStartPage[] = "corvane://localhost/index.html";
 
 TEST(PageBounds, ImagesPastThePagesBoundAreRefusedAndAllGoWithThePage) {
     Probe probe;

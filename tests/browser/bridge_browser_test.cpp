@@ -47,7 +47,7 @@ bool next_load_finished(Session& s, double seconds) {
 TEST(Bridge, AnswersAnAppCommandFromTheLocalPageAsData) {
     Probe probe;
     const int code = run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.load(kStartPage));
         // Text that would break out of a script if it were ever pasted into one.
         const auto result = s.call(invoke("test_echo", R"({n: 5, text: "a'b\"c</script>\\u2028${x}"})"));
         EXPECT_EQ(result, R"(resolved:{"n":5,"text":"a'b\"c</script>\\u2028${x}"})");
@@ -74,7 +74,7 @@ TEST(Bridge, AnswersAnAppCommandFromALoopbackPageAndRefusesItAPluginCommand) {
 TEST(Bridge, DropsRequestsWithoutTheKeyWithALineAndNoAnswer) {
     Probe probe;
     run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.load(kStartPage));
         ::testing::internal::CaptureStderr();
         // Neither forged request may settle the held one, nor get an answer.
         const auto result = s.call(kInvoke + R"(
@@ -104,7 +104,7 @@ TEST(Bridge, DropsRequestsWithoutTheKeyWithALineAndNoAnswer) {
 TEST(Bridge, KeepsItsKeyFromAPageThatTamperedWithBuiltIns) {
     Probe probe;
     run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.load(kStartPage));
         const auto result = s.call(kInvoke + R"(
           const seen = [];
           const stringify = JSON.stringify;
@@ -200,7 +200,7 @@ TEST(Bridge, JudgesARequestByTheDocumentThatSentItWhileARedirectIsUnderWay) {
 TEST(Bridge, AnswersEveryKeyedRequestOnceWhateverIsWrongWithIt) {
     Probe probe;
     run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.load(kStartPage));
         const auto result = s.call(kInvoke + R"(
           let deep = [];
           for (let i = 0; i < 10000; ++i) deep = [deep];
@@ -232,7 +232,7 @@ TEST(Bridge, AnswersLaterThroughTheRequestsOwnReplyAndNeverAReplacedDocument) {
     Probe probe;
     LoopbackServer server(Pages{{"/next", "<!DOCTYPE html><title>next</title>"}});
     run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.load(kStartPage));
         // Answered after the page asked, and after other requests came and went.
         ASSERT_EQ(s.call("window.held = window.__corvane.invoke('test_hold', {}); return 'held';"), "held");
         ASSERT_TRUE(s.spin_until([&] { return probe.held.has_value(); }, 5));

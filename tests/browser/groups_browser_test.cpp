@@ -12,7 +12,6 @@
 namespace corvane::shell::testing {
 namespace {
 
-constexpr char kStartPage[] = "corvane://localhost/index.html";
 
 // Runs `body` with `invoke(cmd, args)` that settles as {ok, value}.
 std::string page(const std::string& body) {

@@ -86,7 +86,7 @@ void Session::hold_main_view_local() {
 
 void Session::wait_for_start_page_forward() {
     const char* shown = webkit_web_view_get_uri(view());
-    if (hold_handler_ == 0 || !shown || std::string_view(shown) != "corvane://localhost/index.html" ||
+    if (hold_handler_ == 0 || !shown || std::string_view(shown) != kStartPage ||
         webkit_web_view_is_loading(view()))
         return;
     // It forwards half a second after its load, once it has cleared the

@@ -15,6 +15,9 @@
 
 namespace corvane::shell::testing {
 
+// The compiled-in start page, as the local scheme serves it.
+inline constexpr char kStartPage[] = "corvane://localhost/index.html";
+
 class Session {
 public:
     explicit Session(AppHandle& app) : app_(app) {}

@@ -149,7 +149,7 @@ TEST(LocalScheme, AnswersAnErrorWhenNoPageIsFound) {
 TEST(LocalScheme, AnswersGetAndHeadWithTheTypeAndRefusesOtherMethods) {
     Probe probe;
     run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.load(kStartPage));
         const auto answers = s.call(R"(
           const seen = [];
           for (const method of ['GET', 'HEAD', 'POST', 'PUT', 'DELETE', 'OPTIONS', 'PATCH']) {

@@ -55,7 +55,7 @@ std::string invoke(Session& s, const std::string& command, const std::string& ar
 TEST(Menus, AWindowMenuShowsInTheWindowAndItsClicksReachThePage) {
     Probe probe;
     const int code = run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.load(kStartPage));
         ASSERT_EQ(s.call(kBuildMenu).value_or("<no answer>"), "built");
         auto& native = dynamic_cast<NativeWindow&>(s.main());
         const auto web_view_top = native.web_view_position().y;
@@ -89,7 +89,7 @@ TEST(Menus, AWindowMenuShowsInTheWindowAndItsClicksReachThePage) {
 TEST(Menus, APopupOpensWithoutHoldingUpTheLoopAndCloses) {
     Probe probe;
     const int code = run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.load(kStartPage));
         ASSERT_EQ(s.call(kBuildMenu).value_or("<no answer>"), "built");
         EXPECT_EQ(invoke(s, "plugin:menu|popup", "{rid: window.__menu.bar, at: {x: 20, y: 20}}"), "resolved:null");
         GList* menus = gtk_menu_get_for_attach_widget(GTK_WIDGET(s.view()));
@@ -111,7 +111,7 @@ TEST(Menus, APopupOpensWithoutHoldingUpTheLoopAndCloses) {
 TEST(Menus, TheMacApplicationMenusAreRefusedHereAndTheMenuStaysAsItWas) {
     Probe probe;
     const int code = run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.load(kStartPage));
         ASSERT_EQ(s.call(kBuildMenu).value_or("<no answer>"), "built");
         for (const char* command : {"set_as_help_menu_for_nsapp", "set_as_windows_menu_for_nsapp"})
             EXPECT_EQ(invoke(s, std::string("plugin:menu|") + command, "{rid: window.__menu.file}"),
@@ -169,7 +169,7 @@ TEST(Menus, QuitInTheDefaultApplicationMenuEndsTheLoopWithZero) {
 TEST(Menus, ApplicationEventsReachThePagesThatRegisteredForThem) {
     Probe probe;
     const int code = run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.load(kStartPage));
         ASSERT_EQ(s.call(kSettleScript + R"(
           window.__heard = [];
           await window.__corvane_events.listen_app('app:window-hidden', (e) => window.__heard.push(e.payload.window));

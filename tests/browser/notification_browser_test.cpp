@@ -13,7 +13,6 @@
 namespace corvane::shell::testing {
 namespace {
 
-constexpr char kStartPage[] = "corvane://localhost/index.html";
 
 Builder app_on(const NotificationServer& server) {
     Builder builder = app::assemble_builder();

@@ -26,7 +26,6 @@ namespace {
 
 using namespace plugins;
 
-constexpr char kStartPage[] = "corvane://localhost/index.html";
 
 // Answers every dialog at once as the test set it up; records the messages.
 struct AnsweringDialogs final : DialogHost {

@@ -86,7 +86,7 @@ TEST(WebProcessRecovery, AKilledPageIsReloadedAndItsBridgeAnswers) {
     Probe probe;
     ::testing::internal::CaptureStderr();
     run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.load(kStartPage));
         EXPECT_EQ(s.call(invoke_script("test_echo", "{n: 1}")), R"(resolved:{"n":1})");
 
         LoadCounter loads(s.view());
@@ -95,7 +95,7 @@ TEST(WebProcessRecovery, AKilledPageIsReloadedAndItsBridgeAnswers) {
             ASSERT_TRUE(s.spin_until([&] { return loads.finished == static_cast<int>(reload); }, 15))
                 << "no reload after kill " << reload;
             EXPECT_EQ(s.call("return String(window.marked);"), "undefined");
-            EXPECT_EQ(s.call("return location.href;"), "corvane://localhost/index.html");
+            EXPECT_EQ(s.call("return location.href;"), kStartPage);
             // A new document under the same key: the bridge answers it.
             EXPECT_EQ(s.call(invoke_script("test_echo", "{n: " + std::to_string(reload + 1) + "}")),
                       "resolved:{\"n\":" + std::to_string(reload + 1) + "}");

@@ -93,7 +93,7 @@ TEST_F(Tray, TheItemRegistersWithTheProductNameAndActivationBringsTheHiddenWindo
 TEST_F(Tray, ThePageChangesCreatesAndRemovesItemsOnTheBus) {
     Probe probe;
     const int code = run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.load(kStartPage));
         ASSERT_TRUE(s.spin_until([&] { return own_item(*watcher_).has_value(); }, 5));
         const std::string main_item = *own_item(*watcher_);
         const auto invoke = [&](const std::string& command, const std::string& args_js) {
@@ -203,7 +203,7 @@ std::string menu_path(GDBusConnection* bus, const std::string& item) {
 TEST_F(Tray, APageMenuIsReadableOverTheBusFollowsChangesAndReportsClicks) {
     Probe probe;
     const int code = run_app(probe_builder(probe), test_context(), [&](Session& s) {
-        ASSERT_TRUE(s.load("corvane://localhost/index.html"));
+        ASSERT_TRUE(s.load(kStartPage));
         ASSERT_TRUE(s.spin_until([&] { return own_item(*watcher_).has_value(); }, 5));
         const std::string item = *own_item(*watcher_);
         EXPECT_EQ(menu_path(bus, item), sni::protocol::kNoMenuPath);
